@@ -1,0 +1,139 @@
+// A scene object: name, tag, activation, a transform in its parent's space, and components.
+#pragma once
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bp {
+
+// Ids are never reused within a process, so a stale id simply resolves to nothing.
+
+class Object {
+public:
+    Object(Scene& scene, std::string name);
+    ~Object();
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+
+    ObjectId id() const { return id_; }
+    Scene& scene() const { return *scene_; }
+
+    const std::string& name() const { return name_; }
+    void setName(std::string n);
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string t);
+    bool compareTag(std::string_view t) const { return tag_ == t; }
+
+    // Activation.
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    void setActive(bool on);
+    bool destroyed() const { return destroyed_; }
+
+    // Tree.
+    Object* parent() const { return parent_; }
+    const std::vector<Object*>& children() const { return children_; }
+    void setParent(Object* p, bool keepWorldPose = false);
+    // A direct child by name, or a slash path "a/b/c"; inactive children included.
+    Object* findChild(std::string_view nameOrPath) const;
+    int siblingIndex() const;
+
+    // Transform (local to the parent; world values derived).
+    const glm::vec3& localPosition() const { return localPos_; }
+    const glm::quat& localRotation() const { return localRot_; }
+    const glm::vec3& localScale() const { return localScale_; }
+    void setLocalPosition(const glm::vec3& p) { localPos_ = p; }
+    void setLocalRotation(const glm::quat& q) { localRot_ = q; }
+    void setLocalScale(const glm::vec3& s) { localScale_ = s; }
+    glm::vec3 localEulerAngles() const;  // degrees, each in [0, 360)
+    void setLocalEulerAngles(const glm::vec3& degrees);
+
+    glm::mat4 localMatrix() const;
+    glm::mat4 worldMatrix() const;
+    glm::vec3 position() const;
+    glm::quat rotation() const;
+    glm::vec3 eulerAngles() const;  // degrees, each in [0, 360)
+    glm::vec3 lossyScale() const;
+    void setPosition(const glm::vec3& world);
+    void setRotation(const glm::quat& world);
+    void setEulerAngles(const glm::vec3& degrees);
+    glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+    glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+    glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+
+    // Components.
+    template <class T, class... Args>
+    T& add(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *c;
+        attach(std::move(c));
+        return ref;
+    }
+    template <class T>
+    T* get() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getAll() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    template <class T>
+    T* getInChildren(bool includeInactive = false) const {
+        if (auto* t = get<T>()) return t;
+        for (auto* ch : children_) {
+            if (!includeInactive && !ch->active_) continue;
+            if (auto* t = ch->getInChildren<T>(includeInactive)) return t;
+        }
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    void attach(std::unique_ptr<Component> c);
+
+private:
+    friend class Scene;
+    friend class Component;
+    void refreshLive();  // re-evaluates live state of this subtree's components
+
+    Scene* scene_;
+    ObjectId id_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    bool active_ = true;
+    bool destroyed_ = false;
+    Object* parent_ = nullptr;
+    std::vector<Object*> children_;
+    glm::vec3 localPos_{0.f};
+    glm::quat localRot_{1.f, 0.f, 0.f, 0.f};
+    glm::vec3 localScale_{1.f};
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+// A handle to an object that outlives frames: reads as nothing once the object is gone.
+class ObjectRef {
+public:
+    ObjectRef() = default;
+    ObjectRef(Object* o) : id_(o ? o->id() : 0) {}  // NOLINT: implicit on purpose
+    Object* get() const;
+    Object* operator->() const { return get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    ObjectId id() const { return id_; }
+    bool operator==(const ObjectRef& o) const { return id_ == o.id_; }
+
+private:
+    ObjectId id_ = 0;
+};
+
+}  // namespace bp

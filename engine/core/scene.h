@@ -1,0 +1,90 @@
+// The scene: owns every object, keeps tree order, answers look-ups, runs behaviour hooks in
+// creation order and applies destruction at the end of the frame.
+#pragma once
+#include "engine/core/behaviour.h"
+#include "engine/core/object.h"
+
+#include <functional>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace bp {
+
+class Scene {
+public:
+    explicit Scene(Engine* engine = nullptr, std::string name = "scene");
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& name() const { return name_; }
+    Engine* engine() const { return engine_; }
+
+    Object& create(std::string name, Object* parent = nullptr);
+    // A deep copy of a template (components included) under a new name; behaviours of the copy
+    // are created at once. The copy is active when the template is.
+    Object& instantiate(const Object& templ, const glm::vec3& position, const glm::quat& rotation,
+                        std::string newName = {}, Object* parent = nullptr);
+    Object& instantiate(const Object& templ, std::string newName = {});
+    void destroy(Object* o);  // takes effect at the end of the frame
+    void flushDestroyed();
+
+    // Look-ups. By name and by tag: active objects only, the first in tree order.
+    Object* find(std::string_view name) const;
+    Object* findWithTag(std::string_view tag) const;
+    std::vector<Object*> findAllWithTag(std::string_view tag) const;
+    // Any object, active or not, by name (used by the scene author and the contract check).
+    Object* findAny(std::string_view name) const;
+    Object* resolve(ObjectId id) const;
+
+    const std::vector<Object*>& roots() const { return roots_; }
+    void forEach(const std::function<void(Object&)>& fn, bool activeOnly) const;
+
+    // Called by the scene author once the world is built: runs created() on every behaviour.
+    void awake();
+    bool isAwake() const { return awake_; }
+
+    // Hook dispatch, in creation order, for live behaviours.
+    void runStarts();
+    void runFixedUpdate();
+    void runUpdate();
+    void runLateUpdate();
+
+    size_t objectCount() const { return byId_.size(); }
+
+private:
+    friend class Object;
+    friend class Component;
+    friend class Behaviour;
+    void registerComponent(Component* c);
+    void onDeactivated();
+    static void forEachIn(Object* o, std::vector<Object*>& out);
+    void unregisterComponent(Component* c);
+    void setLive(Component* c, bool live);
+    using Index = std::unordered_map<std::string, std::vector<Object*>>;
+    static void indexAdd(Index& idx, const std::string& key, Object* o);
+    static void indexRemove(Index& idx, const std::string& key, Object* o);
+    Object* firstActive(const Index& idx, std::string_view key) const;
+    bool treeBefore(const Object* a, const Object* b) const;
+    Object& cloneTree(const Object& src, Object* parent, std::vector<Behaviour*>& made);
+    void destroyNow(Object* o);
+    template <class F>
+    void dispatch(F&& f);
+
+    Engine* engine_;
+    std::string name_;
+    ObjectId nextId_ = 1;
+    uint64_t nextOrder_ = 1;
+    bool awake_ = false;
+    std::unordered_map<ObjectId, std::unique_ptr<Object>> byId_;
+    std::vector<Object*> roots_;
+    Index byName_;  // creation order
+    Index byTag_;
+    std::vector<Behaviour*> behaviours_;  // creation order; nulls compacted after dispatch
+    std::vector<Behaviour*> pendingStart_;  // unused for now; starts scan in creation order
+    std::vector<Object*> toDestroy_;
+    int dispatchDepth_ = 0;
+};
+
+}  // namespace bp

@@ -1,0 +1,90 @@
+// The retained UI: panels, labels, sprites, buttons and a text field, as components of scene
+// objects laid out in a virtual screen (origin at the centre, y up). Drawn by the renderer,
+// fully usable headless.
+#pragma once
+#include "engine/core/component.h"
+
+#include <functional>
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+#include <string>
+
+namespace bp {
+
+class Object;
+
+// The virtual screen the layout is authored in; the window scales it to fit without distortion.
+inline constexpr float kUiWidth = 1280.f;
+inline constexpr float kUiHeight = 720.f;
+
+enum class Align { Left, Center, Right };
+
+// Anything drawn in the UI: a size for hit tests and layout, and its own alpha.
+class Widget : public Component {
+public:
+    glm::vec2 size{100.f, 40.f};
+    float alpha = 1.f;
+    int depth = 0;  // draw order among siblings: higher on top
+};
+
+class Panel : public Cloneable<Panel, Widget> {
+public:
+    Panel() { size = {kUiWidth, kUiHeight}; }
+};
+
+class Label : public Cloneable<Label, Widget> {
+public:
+    std::string text;
+    glm::vec4 color{1.f, 1.f, 1.f, 1.f};
+    int fontSize = 28;
+    Align align = Align::Center;
+    bool shadow = false;
+};
+
+class Sprite : public Cloneable<Sprite, Widget> {
+public:
+    std::string atlas = "ui";
+    std::string frame;
+    glm::vec4 tint{1.f, 1.f, 1.f, 1.f};
+};
+
+class Button : public Cloneable<Button, Widget> {
+public:
+    bool touchable = true;
+    std::function<void()> onPress;
+    std::function<void()> onRelease;
+    std::string keyHint;  // shown on the button, e.g. the keyboard key bound to it
+    bool pressed() const { return pressedBy_ != 0; }
+    // Input calls these with a pointer id (mouse, finger or key); one pointer holds it at a time.
+    void press(int pointer);
+    void release(int pointer);
+    void cancel();
+
+private:
+    int pressedBy_ = 0;
+};
+
+class TextInput : public Cloneable<TextInput, Widget> {
+public:
+    std::string text;
+    std::string placeholder;
+    size_t maxLength = 16;  // in characters (UTF-8 code points)
+    bool focused = false;
+    std::function<void()> onChange;
+    std::function<void()> onSubmit;
+    void insert(std::string_view utf8);
+    void backspace();
+};
+
+// Alpha as drawn: the object's own widget alpha times every panel alpha above it.
+float inheritedAlpha(const Object& o);
+size_t utf8Length(std::string_view s);
+
+// Fades of whatever widget the object carries (panel, label or sprite), and colour tweens.
+uint64_t tweenAlpha(Object& o, float to, double duration);
+uint64_t tweenAlpha(Object& o, float to, double duration, bool realTime);
+uint64_t tweenColor(Object& o, const glm::vec4& to, double duration);
+void setAlpha(Object& o, float a);
+float getAlpha(const Object& o);
+
+}  // namespace bp
