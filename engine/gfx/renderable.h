@@ -1,0 +1,59 @@
+// What the renderer draws, as plain components the scene author attaches; headless runs carry
+// them too and simply never draw them.
+#pragma once
+#include "engine/core/component.h"
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <string>
+
+namespace bp {
+
+enum class MeshKind { Box, Sphere, Capsule, Cylinder, Plane, Quad, GoalNet, Stand };
+
+class MeshRenderer : public Cloneable<MeshRenderer> {
+public:
+    MeshKind mesh = MeshKind::Box;
+    glm::vec3 size{1.f};             // of the unit mesh, before the object's transform
+    glm::vec3 offset{0.f};           // local offset of the mesh from the object's origin
+    glm::vec4 color{1.f};
+    std::string texture;             // a texture the renderer knows by name (kits, pitch, ...)
+    bool castShadow = true;
+    bool unlit = false;
+};
+
+class Camera : public Cloneable<Camera> {
+public:
+    float fieldOfView = 60.f;        // vertical, degrees
+    float nearPlane = 0.1f;
+    float farPlane = 500.f;
+    int depth = 0;                   // among live cameras the highest depth draws
+    glm::vec4 clearColor{0.45f, 0.68f, 0.92f, 1.f};
+};
+
+class Light : public Cloneable<Light> {
+public:
+    glm::vec3 direction{-0.3f, -1.f, 0.4f};
+    glm::vec3 color{1.f, 0.97f, 0.9f};
+    float intensity = 1.f;
+    float ambient = 0.35f;
+};
+
+enum class ParticleKind { Confetti, Smoke, Rain, Snow, Sparkle };
+
+// A particle effect; the renderer simulates and draws it. A burst plays once when the object
+// goes live, a stream keeps emitting while live.
+class ParticleEmitter : public Cloneable<ParticleEmitter> {
+public:
+    ParticleKind kind = ParticleKind::Confetti;
+    bool burst = true;
+    int count = 120;                 // particles per burst, or per second for a stream
+    float lifetime = 2.5f;
+    glm::vec3 area{1.f};             // emission box half extents
+    glm::vec3 velocity{0.f, 6.f, 0.f};
+    float spread = 4.f;
+    glm::vec4 color{1.f};
+    float particleSize = 0.12f;
+};
+
+}  // namespace bp
