@@ -1,0 +1,20 @@
+// A sound as the game plays it: mono float samples at a sample rate, shared by every voice that
+// plays it, so a clip must outlive its playback (library clips live as long as the program).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace bp {
+
+struct AudioClip {
+    std::string name;
+    int sampleRate = 44100;
+    std::vector<float> samples;  // mono, -1..1
+
+    float seconds() const {
+        return sampleRate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(sampleRate) : 0.f;
+    }
+};
+
+}  // namespace bp
