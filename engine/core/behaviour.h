@@ -1,6 +1,7 @@
 // A behaviour is the game's unit of logic: hooks in creation order, and timed routines it owns.
 #pragma once
 #include "engine/core/component.h"
+#include "engine/core/collision.h"
 #include "engine/routine/routine.h"
 
 namespace bp {

@@ -52,6 +52,11 @@ public:
     SettingsStore* store = nullptr;
     AudioBackend* audio = nullptr;
     PhysicsStepper* physics = nullptr;
+    // Hands the engine its physics world to own; it outlives every scene object.
+    void setPhysics(std::unique_ptr<PhysicsStepper> p) {
+        ownedPhysics_ = std::move(p);
+        physics = ownedPhysics_.get();
+    }
     std::function<void()> pollInput;
     std::function<void()> render;
     std::vector<std::function<void()>> endOfFrame;  // after end-of-frame routines (store commit)
@@ -82,6 +87,7 @@ private:
     void switchScenes();
 
     Clock clock_;
+    std::unique_ptr<PhysicsStepper> ownedPhysics_;
     RoutineScheduler routines_{clock_};
     TweenManager tweens_{clock_};
     std::unique_ptr<Scene> scene_;

@@ -52,6 +52,8 @@ public:
     void runLateUpdate();
 
     size_t objectCount() const { return byId_.size(); }
+    // The object and everything below it, in tree order.
+    static void forEachIn(Object* o, std::vector<Object*>& out);
 
 private:
     friend class Object;
@@ -59,7 +61,6 @@ private:
     friend class Behaviour;
     void registerComponent(Component* c);
     void onDeactivated();
-    static void forEachIn(Object* o, std::vector<Object*>& out);
     void unregisterComponent(Component* c);
     void setLive(Component* c, bool live);
     using Index = std::unordered_map<std::string, std::vector<Object*>>;

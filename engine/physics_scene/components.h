@@ -1,48 +1,52 @@
-// Physics as components of scene objects: a rigid body, colliders, materials and the character
-// joint. The scene's PhysicsScene keeps them in step with the physics world and hands contact
-// and trigger events to the behaviours of the objects involved.
+// Physics as components of scene objects: a rigid body, colliders with materials, and the
+// character joint. PhysicsScene keeps them in step with the physics world and hands contact and
+// trigger events to the behaviours of the objects involved.
 #pragma once
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/physics/world.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
-#include <memory>
-#include <string>
 
 namespace bp {
 
 class PhysicsScene;
 
-enum class ForceMode { Force, Impulse, VelocityChange, Acceleration };
-enum class Combine { Average, Minimum, Multiply, Maximum };
+using ForceMode = phys::ForceMode;
+using Combine = phys::Combine;
 
 struct PhysicMaterial {
-    float staticFriction = 0.6f;
-    float dynamicFriction = 0.6f;
+    float friction = 0.6f;
     float bounciness = 0.f;
     Combine frictionCombine = Combine::Average;
     Combine bounceCombine = Combine::Average;
 };
 
+// A handle that a copy of its component does not share: a template's copy gets its own body.
+template <class T>
+struct Unshared {
+    T v{};
+    Unshared() = default;
+    Unshared(const Unshared&) {}
+    Unshared& operator=(const Unshared&) { return *this; }
+};
+
 class RigidBody : public Cloneable<RigidBody> {
 public:
-    // Set before the body goes live (the scene author's values); changes later are applied too.
+    // The scene author's values; they are read when the body goes live.
     float mass = 1.f;
     float drag = 0.f;
     float angularDrag = 0.05f;
     float maxAngularVelocity = 7.f;
     bool useGravity = true;
     bool isKinematic = false;
-    bool interpolate = true;
     bool continuous = false;      // continuous collision, for the fast ball
     bool freezeRotation = false;
+    bool canSleep = false;        // players and the ball never sleep
     bool hasCenterOfMass = false;
     glm::vec3 centerOfMass{0.f};  // local, used when hasCenterOfMass
-
-    RigidBody() = default;
-    RigidBody(const RigidBody& o);
-    ~RigidBody() override;
+    int layer = 0;
 
     glm::vec3 velocity() const;
     void setVelocity(const glm::vec3& v);
@@ -52,29 +56,30 @@ public:
     void setKinematic(bool on);
     void setMass(float m);
     void setUseGravity(bool on);
-    // A force acts for one fixed step; torque likewise. World space.
+    void setDrag(float d);
+    void setAngularDrag(float d);
+    // World space. Force and Acceleration act during the next fixed step only.
     void addForce(const glm::vec3& f, ForceMode mode = ForceMode::Force);
     void addRelativeForce(const glm::vec3& f, ForceMode mode = ForceMode::Force);
     void addTorque(const glm::vec3& t, ForceMode mode = ForceMode::Force);
     void addRelativeTorque(const glm::vec3& t, ForceMode mode = ForceMode::Force);
     void addForceAtPosition(const glm::vec3& f, const glm::vec3& worldPoint, ForceMode mode = ForceMode::Force);
-    // Teleports the body (and its object) at once.
+    // Teleports the body and its object at once.
     void setPosition(const glm::vec3& p);
     void setRotation(const glm::quat& q);
     glm::vec3 position() const;
     glm::quat rotation() const;
-    void wakeUp() {}
+    glm::vec3 worldCenterOfMass() const;
 
+    phys::Body body() const { return body_.v; }
     void onEnable() override;
     void onDisable() override;
 
-    // For the physics scene.
-    struct Impl;
-    Impl* impl() const { return impl_.get(); }
-
 private:
     friend class PhysicsScene;
-    std::unique_ptr<Impl> impl_;
+    Unshared<phys::Body> body_;
+    Unshared<glm::vec3> writtenPos_;
+    Unshared<glm::quat> writtenRot_;
 };
 
 class Collider : public Component {
@@ -82,20 +87,34 @@ public:
     bool isTrigger = false;
     PhysicMaterial material;
     glm::vec3 center{0.f};
+
+    phys::Collider handle() const { return handle_.v; }
     void onEnable() override;
     void onDisable() override;
-    // Rebuilds the shape after a size change (the ball and heads grow and shrink).
+    // Rebuilds the shape after a change of its fields (a change of the object's scale is seen
+    // by itself before every step).
     void refresh();
+    virtual phys::ColliderDesc describe() const = 0;
+
+private:
+    friend class PhysicsScene;
+    Unshared<phys::Collider> handle_;
+    Unshared<glm::vec3> builtScale_;
+    Unshared<glm::vec3> builtPos_;
+    Unshared<glm::quat> builtRot_;
+    Unshared<ObjectId> bodyOwner_;
 };
 
 class BoxCollider : public Cloneable<BoxCollider, Collider> {
 public:
     glm::vec3 size{1.f};
+    phys::ColliderDesc describe() const override;
 };
 
 class SphereCollider : public Cloneable<SphereCollider, Collider> {
 public:
     float radius = 0.5f;
+    phys::ColliderDesc describe() const override;
 };
 
 class CapsuleCollider : public Cloneable<CapsuleCollider, Collider> {
@@ -103,6 +122,7 @@ public:
     float radius = 0.5f;
     float height = 2.f;
     int direction = 1;  // 0 x, 1 y, 2 z
+    phys::ColliderDesc describe() const override;
 };
 
 struct JointLimit {
@@ -111,7 +131,7 @@ struct JointLimit {
     float contactDistance = 0.f;
 };
 
-// Joins this object's body to `connectedBody` at `anchor` (local to this object); twist about
+// Joins this object's body to `connectedBody`'s at `anchor` (local to this object); twist about
 // `axis`, swings about `swingAxis` and the third axis. The twist limits may change every frame.
 class CharacterJoint : public Cloneable<CharacterJoint> {
 public:
@@ -123,20 +143,18 @@ public:
     JointLimit highTwistLimit{70.f};
     JointLimit swing1Limit{40.f};
     JointLimit swing2Limit{40.f};
+    bool enableCollision = false;
 
-    CharacterJoint() = default;
-    CharacterJoint(const CharacterJoint& o);
-    ~CharacterJoint() override;
     void setLowTwistLimit(const JointLimit& l);
     void setHighTwistLimit(const JointLimit& l);
+    float twistAngle() const;
+    phys::Joint joint() const { return joint_.v; }
     void onEnable() override;
     void onDisable() override;
 
-    struct Impl;
-
 private:
     friend class PhysicsScene;
-    std::unique_ptr<Impl> impl_;
+    Unshared<phys::Joint> joint_;
 };
 
 }  // namespace bp

@@ -1,0 +1,58 @@
+// The physics world of a scene: brings teleports and kinematic moves in before each fixed step,
+// writes the bodies' poses back to their objects after it, and delivers the step's contact and
+// trigger events to the behaviours of both objects involved.
+#pragma once
+#include "engine/core/engine.h"
+#include "engine/physics_scene/components.h"
+
+#include <optional>
+#include <vector>
+
+namespace bp {
+
+struct RaycastHit {
+    Object* object = nullptr;  // the object that owns the hit collider
+    glm::vec3 point{0.f};
+    glm::vec3 normal{0.f};
+    float distance = 0.f;
+};
+
+class PhysicsScene : public PhysicsStepper {
+public:
+    explicit PhysicsScene(const phys::WorldSettings& settings = {});
+    ~PhysicsScene() override;
+
+    // The engine's physics scene, or null when it runs without physics.
+    static PhysicsScene* of(const Engine& e);
+    static PhysicsScene* of(const Component& c);
+
+    phys::World& world() { return world_; }
+    void step(double dt) override;
+    std::optional<RaycastHit> raycast(const glm::vec3& origin, const glm::vec3& dir, float maxDistance,
+                                      bool hitTriggers = false) const;
+    uint64_t stepCount() const { return world_.stepCount(); }
+    const std::vector<RigidBody*>& bodies() const { return bodies_; }
+
+private:
+    friend class RigidBody;
+    friend class Collider;
+    friend class CharacterJoint;
+    void addBody(RigidBody* rb);
+    void removeBody(RigidBody* rb);
+    void addCollider(Collider* c);
+    void removeCollider(Collider* c);
+    void buildCollider(Collider* c);
+    void addJoint(CharacterJoint* j);
+    void removeJoint(CharacterJoint* j);
+    RigidBody* bodyFor(const Object& o) const;
+    void syncIn();
+    void syncOut();
+    void dispatch();
+
+    phys::World world_;
+    std::vector<RigidBody*> bodies_;
+    std::vector<Collider*> colliders_;
+    std::vector<CharacterJoint*> joints_;
+};
+
+}  // namespace bp
