@@ -47,6 +47,10 @@ TEST(StoreCrash, SigkillMidBurstKeepsTheLastCommittedFrameWhole) {
   ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
   const fs::path dir = tmpl;
   const fs::path file = dir / "settings.db";
+  struct Cleanup {
+    fs::path dir;
+    ~Cleanup() { fs::remove_all(dir); }
+  } cleanup{dir};
 
   int64_t next = 1;
   for (int round = 0; round < 6; ++round) {
@@ -99,7 +103,6 @@ TEST(StoreCrash, SigkillMidBurstKeepsTheLastCommittedFrameWhole) {
     EXPECT_EQ(store->getFloat("half"), static_cast<float>(frame) * 0.5f);
     next = frame + 1;
   }
-  fs::remove_all(dir);
 }
 
 }  // namespace
