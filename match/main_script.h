@@ -1,0 +1,200 @@
+// The match controller on "MainObj": start-up, kick-offs, goals and outs behind their guards, the
+// end of a match, pause, rematch and the way back to the menu; the hub whose flags everyone reads.
+#pragma once
+#include "engine/core/behaviour.h"
+#include "engine/core/object.h"
+#include "engine/tween/ease.h"
+
+#include <string>
+#include <vector>
+
+namespace bp {
+
+class powerUps_;
+
+class MainScript : public BehaviourOf<MainScript> {
+public:
+    // ---- Match spine, in the order the match's data is laid out -------------------------------
+    Object* bigkonfetiObj = nullptr;      // large confetti burst template
+    float _timeScale = 1.f;               // the normal global time scale (scene)
+    int blueTeamScore = 0;
+    int redTeamScore = 0;
+    int goalThreshold = 3;                // 3, or 500 in an endless match
+    bool blueAttacking = false;           // which side has the kick-off; both false in the menu
+    bool redttacking = false;
+    bool _1player = false;                // running mode, set by the mode launchers
+    bool _2players = false;
+    bool _penaltymode = false;
+    bool _cpuvscpumode = false;
+    bool replayMode = false;              // goal-replay button wanted
+    bool oneButtonMode = false;           // one kick button per side
+    bool endlessMode = false;
+    bool canGoal = true;                  // false for 5 s after each goal
+    bool canAutTrig = true;               // false for 3.6 s after each out
+    bool gameEndFlag = false;             // the match is over; no goal counts
+    bool cpuMode = false;                 // the CPU drives at least one side
+    bool macBittimi = false;              // the final whistle has blown
+    bool kickFlagEnable = true;           // kick-hit effect rate limiters (0.75 s)
+    bool kickFriendFlagEnable = true;
+    bool clipCastButtonOnRight = true;    // where the replay button leaves next
+    bool stoppedFlag = false;             // paused
+    bool goalWidgetEnable = false;        // a goal celebration is on screen
+    bool powerUps = false;                // power-ups spawn in this match
+    std::string weatherStatus_;           // "rain", "snow" or ""
+    bool canClickBack = true;             // the pause and back buttons take presses
+    bool sira_Red = false;                // red has the current kick-off
+    Object* _Top = nullptr;               // the ball, "SoccerBall"
+    Object* settingsPanel = nullptr;
+    Object* endgamePanel = nullptr;       // "EndGamePanel"
+    Object* ingamePanel = nullptr;        // "InGamePanel" (pause)
+    Object* GoalPanelObj = nullptr;       // "GoalPanel"
+    Object* AutPanelObj = nullptr;        // "AutPanel"
+    Object* cam1_ = nullptr;
+    Object* cam2_ = nullptr;
+    Object* cam3_ = nullptr;
+    Object* soundSources_ = nullptr;      // listeners and sources; follows the active camera
+    Object* clipcastPanel = nullptr;      // holds "replayButton"
+    Object* MainMenuButtonsPanel_ = nullptr;
+    Object* rainObj = nullptr;
+    Object* snowObj = nullptr;
+    Object* hitSmokeObj = nullptr;        // kick-hit smoke template
+    std::vector<Object*> blueScoreStatusLabel;  // every label that shows a side's score
+    std::vector<Object*> redScoreStatusLabel;
+    std::vector<Object*> controlButtons;  // the ten kick-button panels, by mode index
+    Curve easeCurveIn;                    // slides into view
+    Curve easeCurveOut;                   // slides out of view
+    powerUps_* u = nullptr;               // the ball's power-up controller, found at start-up
+
+    // ---- Settings, back key and quitting -------------------------------------------------------
+    bool escapeButtonStatusEnabled = true;
+    bool netProblemDetectFlag = false;
+    bool escCanClickable = true;
+    bool quitFlag = false;
+    bool settingsOpenFlag = false;
+    bool areyousureexitPanel = false;
+    Object* quitPanelObj = nullptr;
+    Object* areyousureexitPanelObj = nullptr;
+    std::vector<Object*> backButtons;     // the in-match back and pause buttons
+    Object* clipcastOpenButtonMainMenu = nullptr;
+
+    // ---- Fields of the menu, gold, tournament, online and ads screens the match touches --------
+    Object* takenObj = nullptr;           // power-up pickup burst template
+    Object* OnlinePanel = nullptr;
+    bool redCostimizeEnable = false;
+    bool blueCostimizeEnable = false;
+    bool matchSettingsEnable = false;
+    bool leaderBoardFullFlag = false;
+    bool multiRematchRequestFlag = false;
+    bool multiplayerOpenFlag = false;
+    bool connectionErrorOpenFlag = false;
+    bool firstconnectionErrorOpenFlag = false;
+    bool joinRoomFlag = false;
+    bool inBigLeaderBoardFlag = false;
+    bool serverErrorOccurred = false;
+    bool multiRematchSpamFlag = true;
+    bool mpRoomEnterSpamFlag = true;
+    bool dailyRewardOpenFlag = false;
+    bool dailyRewardcanClosable = true;
+
+    // ---- Hooks ---------------------------------------------------------------------------------
+    void created() override;
+    void start() override;
+    void update() override;
+
+    // ---- Match spine ---------------------------------------------------------------------------
+    void matchSettingsInitialize();
+    void newRound();
+    void nextRoundforBlue();
+    void nextRoundforRed();
+    void playersReset();
+    Routine topResetforBlue();
+    Routine topResetforRed();
+    Routine blueGoal_InFunction();
+    Routine redGoal_InFunction();
+    Routine blueAut_InFunction();
+    Routine redAut_InFunction();
+    void goalFlagChangerTrigger();
+    void autFlagChangerTrigger();
+    void kickFlagFuncChanger();
+    void kickFriendFlagFuncChanger();
+    void KonfetiPatlat();
+    Routine gameAndAdsinComing();
+    Routine gameAndAdsinComingEndless();
+    void CheckCam();
+    void ChangeCam();
+    Routine panelDeaktif(ObjectRef g);  // wait 0.3 s, then deactivate g
+    // Guard routines behind the triggers above.
+    Routine goalFlagChanger();
+    Routine autFlagChanger();
+    Routine kickFlagNumChanger();
+    Routine kickFriendNumChanger();
+    Routine startInit();
+    Routine playersResetNum();
+
+    // ---- Kick-button panels (index in controlButtons) ------------------------------------------
+    void oneplayer_onebuttonIn();
+    void oneplayer_onebuttonOut();
+    void twoplayers_onebuttonIn();
+    void twoplayers_onebuttonOut();
+    void oneplayer_twobuttonsIn();
+    void oneplayer_twobuttonsOut();
+    void twoplayers_twobuttonsIn();
+    void twoplayers_twobuttonsOut();
+    void penaltyMode_oneButtonIn();
+    void penaltyMode_oneButtonOut();
+    void multiplayer_red_onebuttonIn();
+    void multiplayer_red_onebuttonOut();
+    void multiplayer_red_twobuttonsIn();
+    void multiplayer_red_twobuttonsOut();
+    void multiplayer_blue_onebuttonIn();
+    void multiplayer_blue_onebuttonOut();
+    void multiplayer_blue_twobuttonsIn();
+    void multiplayer_blue_twobuttonsOut();
+    void cpuvscpuIn();
+    void cpuvscpuOut();
+    void allControlPanelsOut();  // the ...Out of all ten
+
+    // ---- End of match, pause, rematch and return to the menu -----------------------------------
+    void blueWins_InFunction();
+    void redWins_InFunction();
+    void whoWins_OutFunction();
+    void whoWins_OutFunctionforRematch();
+    void rematchButtonFunction_EndGame();
+    void rematchButtonFunction_InGame();
+    void stopFunction();
+    void contiuneFunction();
+    void returnMenuinGame();
+    void returnMenuinGameAfterTournamentEnds();
+    void backMenuafterWinGameButtonFunc();
+    void returnMenu_inGameWidgetsOutFunction();
+    void resetAllVariablesForQuit();
+
+    // ---- Settings, back key and quitting (the share the match calls) ---------------------------
+    void backButtonOutFunction();
+    void backButtonInFunction();
+    void areyousureexitButtonIn();
+    void areyousureexitButtonOut();
+    void backKeyDispatch();  // the per-frame back-key handling
+
+    // ---- Tournament, gold and online operations the match calls --------------------------------
+    void tournamentCheck();
+    void redWinsTournament_InFunction();
+    void blueWinsTournament_InFunction();
+    void youCantRestartOpen();
+    void tournamentSureQuitOpen();
+    void FixturClose();
+    void dailyRewPanelOpen();
+    Routine gainGoldAnim(int amounth);
+    void MultiEnds_InFunction(int winnerTeam);
+
+private:
+    void showControlPanel(int index);
+    void hideControlPanel(int index);
+    void showScore(const std::vector<Object*>& labels, int score);
+    Routine goalRoutine(bool blueScored);
+    Routine autRoutine(bool blueGetsKickOff);
+    Routine topReset(bool red);
+    void winsIn(const char* spriteName);
+};
+
+}  // namespace bp
