@@ -1,0 +1,49 @@
+#include "server/db.h"
+
+#include <chrono>
+#include <thread>
+
+namespace bp::server {
+
+std::unique_ptr<Db> openSqlite(const DbOptions& options);
+std::unique_ptr<Db> openPostgres(const DbOptions& options);
+
+const std::string& Row::text(std::size_t i) const {
+  static const std::string empty;
+  const auto& c = cols.at(i);
+  return c ? *c : empty;
+}
+
+std::int64_t Row::integer(std::size_t i) const {
+  const auto& c = cols.at(i);
+  if (!c || c->empty()) return 0;
+  return std::stoll(*c);
+}
+
+bool isPostgresUrl(std::string_view url) {
+  return url.starts_with("postgresql://") || url.starts_with("postgres://");
+}
+
+std::unique_ptr<Db> openDb(const DbOptions& options) {
+  return isPostgresUrl(options.url) ? openPostgres(options) : openSqlite(options);
+}
+
+void inTransaction(Db& db, bool write, const std::function<void()>& body) {
+  for (int attempt = 0;; ++attempt) {
+    db.begin(write);
+    try {
+      body();
+      db.commit();
+      return;
+    } catch (const DbError& e) {
+      try { db.rollback(); } catch (...) {}
+      if (!e.retryable || attempt >= 4) throw;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1 << attempt));
+    } catch (...) {
+      try { db.rollback(); } catch (...) {}
+      throw;
+    }
+  }
+}
+
+}  // namespace bp::server

@@ -1,0 +1,471 @@
+#include "server/game_service.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <set>
+
+#include "server/log.h"
+#include "server/nickname.h"
+#include "server/token.h"
+
+namespace bp::server {
+
+namespace {
+
+constexpr int kCandidates = 25;          // the lobby flicks through up to 24 and must find them all
+constexpr std::int64_t kOnlineWindow = 3600;
+constexpr std::int64_t kExactCountUpTo = 100;
+constexpr std::int64_t kBigCountRefresh = 10;
+constexpr std::int64_t kDuplicateResultWindow = 300;
+constexpr int kMaxGoals = 999;
+
+bool isLowerHex32(std::string_view s) {
+  return s.size() == wire::kTokenLength &&
+         std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+std::optional<std::int64_t> parseDeviceNumber(std::string_view s) {
+  if (s.size() != 6) return std::nullopt;
+  auto n = parseDecimal(s, 6);
+  if (!n || *n < wire::kDeviceNumberMin || *n > wire::kDeviceNumberMax) return std::nullopt;
+  return n;
+}
+
+std::optional<std::int64_t> parseId(std::string_view s) {
+  auto n = parseDecimal(s, 15);
+  if (!n || *n <= 0) return std::nullopt;
+  return n;
+}
+
+// "a,b" with two whole numbers.
+std::optional<std::pair<std::int64_t, std::int64_t>> parsePair(std::string_view s, int maxDigits) {
+  auto comma = s.find(',');
+  if (comma == std::string_view::npos) return std::nullopt;
+  auto a = parseDecimal(s.substr(0, comma), maxDigits), b = parseDecimal(s.substr(comma + 1), maxDigits);
+  if (!a || !b) return std::nullopt;
+  return std::pair{*a, *b};
+}
+
+std::string registeredIdentity(std::int64_t id, std::string_view phone) {
+  return std::to_string(id) + wire::kIdentitySeparator + std::string(phone);
+}
+
+// The parameters an operation takes, all required, nothing else allowed.
+std::optional<std::string> checkParams(const RequestTarget& r, std::initializer_list<std::string_view> names) {
+  for (auto n : names)
+    if (!r.find(n)) return "missing_parameter";
+  for (const auto& [k, _] : r.params)
+    if (std::find(names.begin(), names.end(), k) == names.end()) return "unexpected_parameter";
+  return std::nullopt;
+}
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+}  // namespace
+
+Json refusal(std::string_view code) {
+  Json j;
+  j["status"] = 0;
+  j["code"] = code;
+  return j;
+}
+
+GameService::GameService(DbPool& pool, RankIndex& ranks, const ServerConfig& config)
+    : pool_(pool), ranks_(ranks), config_(config), limiter_(config.ratePerSecond, config.rateBurst) {}
+
+std::int64_t GameService::now() const {
+  if (config_.clock) return config_.clock();
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+Json GameService::handle(std::string_view text) {
+  auto parsed = parseRequestTarget(text);
+  if (!parsed) return refusal("bad_request");
+  const RequestTarget& r = *parsed;
+  using Handler = Json (GameService::*)(const RequestTarget&);
+  struct Op {
+    std::string_view name;
+    Handler handler;
+    std::initializer_list<std::string_view> params;
+  };
+  static const Op ops[] = {
+      {"openGame", &GameService::openGame, {"phone_id", "hash"}},
+      {"saveName", &GameService::saveName, {"username", "hash"}},
+      {"getBoard", &GameService::getBoard, {"user_id", "page", "hash"}},
+      {"getMyInfo", &GameService::getMyInfo, {"user_id", "phone_id", "hash"}},
+      {"getSeasonInfo", &GameService::getSeasonInfo, {"user_id", "phone_id", "hash"}},
+      {"penalty", &GameService::penalty, {"user_id", "phone_id", "hash"}},
+      {"getOnlineCount", &GameService::getOnlineCount, {"room_id", "phone_id", "hash"}},
+      {"getUsers2", &GameService::getUsers2, {"user_id", "score_limit", "hash"}},
+      {"startGame", &GameService::startGame, {"user_id", "other_user", "phone_id", "hash"}},
+      {"gameData", &GameService::gameData, {"user_ids", "baskets", "phone_id", "hash"}},
+  };
+  for (const auto& op : ops) {
+    if (op.name != r.operation) continue;
+    if (auto bad = checkParams(r, op.params)) return refusal(*bad);
+    if (!isLowerHex32(*r.find("hash"))) return refusal("bad_token");
+    return (this->*op.handler)(r);
+  }
+  return refusal("unknown_operation");
+}
+
+std::optional<GameService::User> GameService::loadUser(Db& db, std::int64_t id) {
+  auto rows = db.query("SELECT id, nick, phone, score, win, loss, ver FROM users WHERE id = ?", {id});
+  if (rows.empty()) return std::nullopt;
+  const Row& row = rows[0];
+  User u{row.integer(0), row.text(1), row.text(2), row.integer(3), row.integer(4), row.integer(5), row.integer(6)};
+  // Every fresh read also heals the rank index, e.g. after a change made by another process.
+  ranks_.set(u.id, u.score, u.version);
+  return u;
+}
+
+GameService::Checked GameService::checkUser(Db& db, std::string_view userId, std::string_view hash,
+                                            const std::string* phone) {
+  auto id = parseId(userId);
+  if (!id) return Refusal{"bad_parameter"};
+  if (phone && !parseDeviceNumber(*phone)) return Refusal{"bad_parameter"};
+  if (limited("u:" + std::to_string(*id))) return Refusal{"rate_limited"};
+  auto user = loadUser(db, *id);
+  if (!user) return Refusal{"unknown_user"};
+  // Demo players have no device, so nobody can act as them.
+  if (!parseDeviceNumber(user->phone)) return Refusal{"bad_token"};
+  if (phone && *phone != user->phone) return Refusal{"bad_token"};
+  if (!tokensEqual(deriveToken(registeredIdentity(user->id, user->phone), config_.tokenOffset), hash))
+    return Refusal{"bad_token"};
+  return *user;
+}
+
+void GameService::announceScore(Db& db, std::int64_t id, std::int64_t score, std::int64_t version) {
+  if (db.dialect() != Dialect::Postgres) return;
+  db.query("SELECT pg_notify('bp_rank', ?)",
+           {std::to_string(id) + ":" + std::to_string(score) + ":" + std::to_string(version)});
+}
+
+Json GameService::openGame(const RequestTarget& r) {
+  const std::string& identity = *r.find("phone_id");
+  const std::string& hash = *r.find("hash");
+  std::string phone;
+  std::optional<std::int64_t> userId;
+  if (parseDeviceNumber(identity)) {
+    phone = identity;
+  } else {
+    auto sep = identity.find(wire::kIdentitySeparator);
+    if (sep == std::string::npos) return refusal("bad_parameter");
+    userId = parseId(std::string_view(identity).substr(0, sep));
+    phone = identity.substr(sep + 1);
+    if (!userId || !parseDeviceNumber(phone)) return refusal("bad_parameter");
+  }
+  if (limited("i:" + identity)) return refusal("rate_limited");
+  if (!tokensEqual(deriveToken(identity, config_.tokenOffset), hash)) return refusal("bad_token");
+  auto db = pool_.borrow();
+  if (userId) {
+    auto user = loadUser(*db, *userId);
+    if (!user) return refusal("unknown_user");
+    if (user->phone != phone) return refusal("bad_token");
+  }
+  // Remember which device a token belongs to: the nickname registration carries the token alone.
+  db->exec("INSERT INTO devices(token, phone, seen) VALUES (?, ?, ?) ON CONFLICT(token) DO UPDATE SET seen = excluded.seen",
+           {hash, phone, now()});
+  Json j;
+  j["status"] = 1;
+  if (userId) j["user_id"] = *userId;
+  return j;
+}
+
+Json GameService::saveName(const RequestTarget& r) {
+  const std::string& name = *r.find("username");
+  const std::string& hash = *r.find("hash");
+  if (limited("t:" + hash)) return refusal("rate_limited");
+  if (!validNickname(name)) return refusal("bad_name");
+  auto db = pool_.borrow();
+  auto device = db->query("SELECT phone FROM devices WHERE token = ?", {hash});
+  if (device.empty()) return refusal("bad_token");
+  std::string phone = device[0].text(0);
+  if (!db->query("SELECT 1 FROM users WHERE nick = ?", {name}).empty()) return refusal("name_taken");
+  std::int64_t id = 0;
+  try {
+    inTransaction(*db, true, [&] {
+      auto rows = db->query(
+          "INSERT INTO users(nick, phone, score, win, loss, ver, demo, created) VALUES (?, ?, ?, 0, 0, 1, 0, ?) "
+          "RETURNING id",
+          {name, phone, config_.startScore, now()});
+      id = rows.at(0).integer(0);
+      announceScore(*db, id, config_.startScore, 1);
+    });
+  } catch (const DbError& e) {
+    if (e.uniqueViolation) return refusal("name_taken");
+    throw;
+  }
+  ranks_.set(id, config_.startScore, 1);
+  logInfo("registered player " + std::to_string(id));
+  Json j;
+  j["status"] = 1;
+  j["user_id"] = id;
+  return j;
+}
+
+Json GameService::getBoard(const RequestTarget& r) {
+  auto db = pool_.borrow();
+  auto checked = checkUser(*db, *r.find("user_id"), *r.find("hash"), nullptr);
+  if (auto* no = std::get_if<Refusal>(&checked)) return refusal(no->code);
+  const User& me = std::get<User>(checked);
+  auto page = parseDecimal(*r.find("page"), 9);
+  if (!page || *page < 1) return refusal("bad_parameter");
+  std::int64_t total = ranks_.size();
+  auto entries = ranks_.range((*page - 1) * wire::kBoardPageSize, wire::kBoardPageSize);
+  Json users = Json::array();
+  if (!entries.empty()) {
+    std::string sql = "SELECT id, nick, score, win, loss FROM users WHERE id IN (";
+    std::vector<SqlValue> ids;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      sql += i ? ",?" : "?";
+      ids.emplace_back(entries[i].id);
+    }
+    sql += ")";
+    auto rows = db->query(sql, ids);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      auto it = std::find_if(rows.begin(), rows.end(), [&](const Row& row) { return row.integer(0) == entries[i].id; });
+      if (it == rows.end()) continue;
+      Json e;
+      e["username"] = it->text(1);
+      e["score"] = it->integer(2);
+      e["win"] = it->integer(3);
+      e["loss"] = it->integer(4);
+      e["is_me"] = entries[i].id == me.id ? 1 : 0;
+      e["position"] = (*page - 1) * wire::kBoardPageSize + static_cast<std::int64_t>(i) + 1;
+      e["user_id"] = entries[i].id;
+      users.push_back(std::move(e));
+    }
+  }
+  Json j;
+  j["status"] = 1;
+  j["users"] = std::move(users);
+  j["page"] = *page;
+  j["page_count"] = (total + wire::kBoardPageSize - 1) / wire::kBoardPageSize;
+  return j;
+}
+
+Json GameService::getMyInfo(const RequestTarget& r) {
+  auto db = pool_.borrow();
+  auto checked = checkUser(*db, *r.find("user_id"), *r.find("hash"), r.find("phone_id"));
+  if (auto* no = std::get_if<Refusal>(&checked)) return refusal(no->code);
+  const User& me = std::get<User>(checked);
+  auto open = db->query("SELECT 1 FROM matches WHERE user_id = ? AND open = 1 LIMIT 1", {me.id});
+  Json j;
+  j["status"] = 1;
+  j["user_status"] = open.empty() ? 0 : 1;
+  j["username"] = me.nick;
+  j["win"] = me.win;
+  j["loss"] = me.loss;
+  j["score"] = me.score;
+  j["position"] = ranks_.position(me.id);
+  return j;
+}
+
+Json GameService::getSeasonInfo(const RequestTarget& r) {
+  {
+    auto db = pool_.borrow();
+    auto checked = checkUser(*db, *r.find("user_id"), *r.find("hash"), r.find("phone_id"));
+    if (auto* no = std::get_if<Refusal>(&checked)) return refusal(no->code);
+  }
+  std::int64_t day = floorDiv(now(), 86400) - config_.seasonStartDay;
+  if (day < 0) day = 0;
+  Json j;
+  j["status"] = 1;
+  j["season"] = day / config_.seasonDays + 1;
+  j["days_left"] = config_.seasonDays - 1 - day % config_.seasonDays;
+  j["season_days"] = config_.seasonDays;
+  return j;
+}
+
+Json GameService::penalty(const RequestTarget& r) {
+  auto db = pool_.borrow();
+  auto checked = checkUser(*db, *r.find("user_id"), *r.find("hash"), r.find("phone_id"));
+  if (auto* no = std::get_if<Refusal>(&checked)) return refusal(no->code);
+  const User& me = std::get<User>(checked);
+  std::int64_t left = 0, score = me.score, version = me.version;
+  inTransaction(*db, true, [&] {
+    left = db->exec("UPDATE matches SET open = 0, finished = ? WHERE user_id = ? AND open = 1", {now(), me.id});
+    score = me.score;
+    version = me.version;
+    if (left == 0) return;
+    auto rows = db->query(
+        "UPDATE users SET score = CASE WHEN score - ? < 0 THEN 0 ELSE score - ? END, loss = loss + ?, "
+        "ver = ver + 1 WHERE id = ? RETURNING score, ver",
+        {left * wire::kScoreStep, left * wire::kScoreStep, left, me.id});
+    score = rows.at(0).integer(0);
+    version = rows.at(0).integer(1);
+    announceScore(*db, me.id, score, version);
+  });
+  if (left) {
+    ranks_.set(me.id, score, version);
+    logInfo("player " + std::to_string(me.id) + " penalised for " + std::to_string(left) + " unfinished match(es)");
+  }
+  Json j;
+  j["status"] = 1;
+  j["penalised"] = left;
+  j["score"] = score;
+  return j;
+}
+
+Json GameService::getOnlineCount(const RequestTarget& r) {
+  auto room = parseDecimal(*r.find("room_id"), 1);
+  const std::string& phone = *r.find("phone_id");
+  const std::string& hash = *r.find("hash");
+  if (!room || *room < 1 || *room > wire::kRooms || !parseDeviceNumber(phone)) return refusal("bad_parameter");
+  if (limited("p:" + phone)) return refusal("rate_limited");
+  auto db = pool_.borrow();
+  // The request names no player: the token tells which of the device's players is asking.
+  std::int64_t me = 0;
+  for (const Row& row : db->query("SELECT id FROM users WHERE phone = ? ORDER BY id DESC LIMIT 64", {phone})) {
+    if (tokensEqual(deriveToken(registeredIdentity(row.integer(0), phone), config_.tokenOffset), hash)) {
+      me = row.integer(0);
+      break;
+    }
+  }
+  if (!me) return refusal("bad_token");
+  std::int64_t t = now();
+  std::int64_t count = db->query(
+      "SELECT COUNT(*) FROM (SELECT 1 FROM presence WHERE room = ? AND seen >= ? AND user_id <> ? LIMIT ?) AS recent",
+      {*room, t - kOnlineWindow, me, kExactCountUpTo + 1})[0].integer(0);
+  if (count > kExactCountUpTo) {
+    // A busy room: a count a few seconds old is good enough and spares a long index walk.
+    std::lock_guard lock(countMutex_);
+    if (t - bigCountAt_[*room] >= kBigCountRefresh) {
+      bigCount_[*room] =
+          db->query("SELECT COUNT(*) FROM presence WHERE room = ? AND seen >= ?", {*room, t - kOnlineWindow})[0].integer(0) - 1;
+      bigCountAt_[*room] = t;
+    }
+    count = std::max(count, bigCount_[*room]);
+  }
+  db->exec("INSERT INTO presence(user_id, room, seen) VALUES (?, ?, ?) ON CONFLICT(user_id, room) DO UPDATE SET seen = excluded.seen",
+           {me, *room, t});
+  Json j;
+  j["status"] = 1;
+  j["online_count"] = count;
+  return j;
+}
+
+Json GameService::getUsers2(const RequestTarget& r) {
+  auto db = pool_.borrow();
+  auto checked = checkUser(*db, *r.find("user_id"), *r.find("hash"), nullptr);
+  if (auto* no = std::get_if<Refusal>(&checked)) return refusal(no->code);
+  const User& me = std::get<User>(checked);
+  auto limit = parseDecimal(*r.find("score_limit"), 9);
+  if (!limit) return refusal("bad_parameter");
+  // The nearest players on both sides of the asker in score order, read straight off the index.
+  auto above = db->query("SELECT id, nick, score FROM users WHERE (score, id) > (?, ?) ORDER BY score, id LIMIT ?",
+                         {me.score, me.id, std::int64_t{kCandidates}});
+  auto below = db->query(
+      "SELECT id, nick, score FROM users WHERE (score, id) < (?, ?) ORDER BY score DESC, id DESC LIMIT ?",
+      {me.score, me.id, std::int64_t{kCandidates}});
+  std::vector<Row> all;
+  all.insert(all.end(), above.begin(), above.end());
+  all.insert(all.end(), below.begin(), below.end());
+  std::stable_sort(all.begin(), all.end(), [&](const Row& a, const Row& b) {
+    return std::llabs(a.integer(2) - me.score) < std::llabs(b.integer(2) - me.score);
+  });
+  // Everyone within the limit first; when they are too few for the lobby, the nearest beyond it.
+  Json users = Json::array();
+  for (const Row& row : all) {
+    if (static_cast<int>(users.size()) >= kCandidates) break;
+    users.push_back(Json::array({row.integer(0), row.text(1), row.integer(2)}));
+  }
+  Json j;
+  j["status"] = 1;
+  j["users"] = std::move(users);
+  return j;
+}
+
+Json GameService::startGame(const RequestTarget& r) {
+  auto db = pool_.borrow();
+  auto checked = checkUser(*db, *r.find("user_id"), *r.find("hash"), r.find("phone_id"));
+  if (auto* no = std::get_if<Refusal>(&checked)) return refusal(no->code);
+  const User& me = std::get<User>(checked);
+  auto other = parseId(*r.find("other_user"));
+  if (!other || *other == me.id) return refusal("bad_parameter");
+  if (db->query("SELECT 1 FROM users WHERE id = ?", {*other}).empty()) return refusal("unknown_opponent");
+  std::int64_t matchId = 0;
+  bool tooMany = false;
+  inTransaction(*db, true, [&] {
+    auto open = db->query("SELECT COUNT(*) FROM (SELECT 1 FROM matches WHERE user_id = ? AND open = 1 LIMIT ?) AS o",
+                          {me.id, std::int64_t{config_.maxOpenMatches}});
+    tooMany = open[0].integer(0) >= config_.maxOpenMatches;
+    if (tooMany) return;
+    matchId = db->query("INSERT INTO matches(user_id, other_id, started, open) VALUES (?, ?, ?, 1) RETURNING id",
+                        {me.id, *other, now()})[0].integer(0);
+  });
+  if (tooMany) return refusal("too_many_open_matches");
+  Json j;
+  j["status"] = 1;
+  j["match_id"] = matchId;
+  return j;
+}
+
+Json GameService::gameData(const RequestTarget& r) {
+  auto ids = parsePair(*r.find("user_ids"), 15);
+  auto goals = parsePair(*r.find("baskets"), 3);
+  if (!ids || !goals || ids->second <= 0 || ids->first == ids->second) return refusal("bad_parameter");
+  if (goals->first > kMaxGoals || goals->second > kMaxGoals) return refusal("bad_parameter");
+  auto db = pool_.borrow();
+  auto checked = checkUser(*db, std::to_string(ids->first), *r.find("hash"), r.find("phone_id"));
+  if (auto* no = std::get_if<Refusal>(&checked)) return refusal(no->code);
+  const User& me = std::get<User>(checked);
+  const std::int64_t other = ids->second, own = goals->first, theirs = goals->second;
+  const bool pg = db->dialect() == Dialect::Postgres;
+
+  enum class Outcome { Counted, Duplicate, NoMatch } outcome = Outcome::NoMatch;
+  struct Change {
+    std::int64_t id, score, version;
+  };
+  std::vector<Change> changes;
+  std::int64_t myScore = me.score;
+  inTransaction(*db, true, [&] {
+    changes.clear();
+    outcome = Outcome::NoMatch;
+    myScore = me.score;
+    std::int64_t t = now();
+    auto open = db->query(std::string("SELECT id FROM matches WHERE user_id = ? AND other_id = ? AND open = 1 "
+                                      "ORDER BY id DESC LIMIT 1") + (pg ? " FOR UPDATE" : ""),
+                          {me.id, other});
+    if (open.empty()) {
+      // A resend of a result already counted (the reply got lost) is acknowledged, not counted again.
+      auto last = db->query("SELECT own_goals, other_goals, finished FROM matches WHERE user_id = ? AND other_id = ? "
+                            "AND open = 0 ORDER BY id DESC LIMIT 1",
+                            {me.id, other});
+      if (!last.empty() && !last[0].isNull(0) && last[0].integer(0) == own && last[0].integer(1) == theirs &&
+          last[0].integer(2) >= t - kDuplicateResultWindow)
+        outcome = Outcome::Duplicate;
+      return;
+    }
+    if (db->exec("UPDATE matches SET open = 0, own_goals = ?, other_goals = ?, finished = ? WHERE id = ? AND open = 1",
+                 {own, theirs, t, open[0].integer(0)}) != 1)
+      return;
+    outcome = Outcome::Counted;
+    if (own == theirs) return;
+    const std::int64_t winner = own > theirs ? me.id : other, loser = own > theirs ? other : me.id;
+    // Rows are locked in id order so two results touching the same players cannot deadlock.
+    for (std::int64_t id : {std::min(winner, loser), std::max(winner, loser)}) {
+      bool won = id == winner;
+      std::int64_t delta = won ? wire::kScoreStep : -wire::kScoreStep;
+      auto rows = db->query(
+          "UPDATE users SET score = CASE WHEN score + ? < 0 THEN 0 ELSE score + ? END, win = win + ?, "
+          "loss = loss + ?, ver = ver + 1 WHERE id = ? RETURNING score, ver",
+          {delta, delta, std::int64_t{won ? 1 : 0}, std::int64_t{won ? 0 : 1}, id});
+      if (rows.empty()) continue;
+      changes.push_back({id, rows[0].integer(0), rows[0].integer(1)});
+      announceScore(*db, id, rows[0].integer(0), rows[0].integer(1));
+      if (id == me.id) myScore = rows[0].integer(0);
+    }
+  });
+  for (const auto& c : changes) ranks_.set(c.id, c.score, c.version);
+  if (outcome == Outcome::NoMatch) return refusal("no_open_match");
+  Json j;
+  j["status"] = 1;
+  j["counted"] = outcome == Outcome::Counted ? 1 : 0;
+  j["score"] = myScore;
+  return j;
+}
+
+}  // namespace bp::server

@@ -1,0 +1,75 @@
+// The game endpoints under the game path: parses each request as the client sends it, checks its
+// token against the identity it claims, and answers with the "status" envelope.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <variant>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "server/config.h"
+#include "server/db_pool.h"
+#include "server/rank_index.h"
+#include "server/rate_limiter.h"
+#include "server/request_target.h"
+
+namespace bp::server {
+
+using Json = nlohmann::ordered_json;
+
+class GameService {
+ public:
+  GameService(DbPool& pool, RankIndex& ranks, const ServerConfig& config);
+
+  // `operationAndParams` is the raw text after the game path, e.g. "openGame&phone_id=...&hash=...".
+  Json handle(std::string_view operationAndParams);
+
+  std::int64_t now() const;
+
+ private:
+  struct User {
+    std::int64_t id = 0;
+    std::string nick, phone;
+    std::int64_t score = 0, win = 0, loss = 0, version = 0;
+  };
+  struct Refusal {
+    std::string code;
+  };
+  using Checked = std::variant<User, Refusal>;
+
+  Json openGame(const RequestTarget& r);
+  Json saveName(const RequestTarget& r);
+  Json getBoard(const RequestTarget& r);
+  Json getMyInfo(const RequestTarget& r);
+  Json getSeasonInfo(const RequestTarget& r);
+  Json penalty(const RequestTarget& r);
+  Json getOnlineCount(const RequestTarget& r);
+  Json getUsers2(const RequestTarget& r);
+  Json startGame(const RequestTarget& r);
+  Json gameData(const RequestTarget& r);
+
+  // The user named by `userId`, when `hash` is the token of "<id>_<device>" and, if given, the device
+  // number is the user's own.
+  Checked checkUser(Db& db, std::string_view userId, std::string_view hash, const std::string* phone);
+  std::optional<User> loadUser(Db& db, std::int64_t id);
+  bool limited(std::string_view identity) { return !limiter_.allow(identity); }
+  // Inside a write transaction: tells the other server processes on the same store about a score.
+  void announceScore(Db& db, std::int64_t id, std::int64_t score, std::int64_t version);
+
+  DbPool& pool_;
+  RankIndex& ranks_;
+  const ServerConfig& config_;
+  RateLimiter limiter_;
+  std::mutex countMutex_;
+  std::int64_t bigCount_[wire::kRooms + 1] = {};
+  std::int64_t bigCountAt_[wire::kRooms + 1] = {};
+};
+
+Json refusal(std::string_view code);
+
+}  // namespace bp::server

@@ -1,0 +1,75 @@
+#include "server/request_target.h"
+
+namespace bp::server {
+
+namespace {
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::optional<std::string> percentDecode(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c != '%') {
+      out.push_back(c);
+      continue;
+    }
+    if (i + 2 >= text.size()) return std::nullopt;
+    int hi = hexValue(text[i + 1]), lo = hexValue(text[i + 2]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    out.push_back(static_cast<char>(hi * 16 + lo));
+    i += 2;
+  }
+  return out;
+}
+
+const std::string* RequestTarget::find(std::string_view name) const {
+  for (const auto& [k, v] : params)
+    if (k == name) return &v;
+  return nullptr;
+}
+
+std::optional<RequestTarget> parseRequestTarget(std::string_view text) {
+  RequestTarget out;
+  std::size_t pos = 0;
+  bool first = true;
+  while (true) {
+    std::size_t amp = text.find('&', pos);
+    std::string_view piece = text.substr(pos, amp == std::string_view::npos ? std::string_view::npos : amp - pos);
+    if (first) {
+      auto op = percentDecode(piece);
+      if (!op || op->empty()) return std::nullopt;
+      out.operation = std::move(*op);
+      first = false;
+    } else {
+      std::size_t eq = piece.find('=');
+      auto name = percentDecode(piece.substr(0, eq));
+      auto value = eq == std::string_view::npos ? std::optional<std::string>("") : percentDecode(piece.substr(eq + 1));
+      if (!name || !value || name->empty() || out.find(*name)) return std::nullopt;
+      out.params.emplace_back(std::move(*name), std::move(*value));
+    }
+    if (amp == std::string_view::npos) break;
+    pos = amp + 1;
+  }
+  return out;
+}
+
+std::optional<std::int64_t> parseDecimal(std::string_view text, int maxDigits) {
+  if (text.empty() || static_cast<int>(text.size()) > maxDigits) return std::nullopt;
+  std::int64_t v = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + (c - '0');
+  }
+  return v;
+}
+
+}  // namespace bp::server
