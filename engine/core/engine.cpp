@@ -2,6 +2,8 @@
 
 #include "engine/log/log.h"
 
+#include <algorithm>
+
 namespace bp {
 
 namespace {
@@ -57,7 +59,7 @@ void Engine::switchScenes() {
     SceneLoad& l = *pending_;
     if (l.progress < 0.9f) {
         // Building is quick; the progress climbs over a few frames so a loading bar has something to show.
-        l.progress = std::min(0.9f, l.progress + 0.15f);
+        l.progress = float(std::min(0.9, ++l.steps * 0.15));
         return;
     }
     if (!l.allowActivation) return;

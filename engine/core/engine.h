@@ -31,6 +31,7 @@ struct SceneLoad {
     float progress = 0.f;          // reaches 0.9 once loaded; the switch waits for allowActivation
     bool allowActivation = true;
     bool isDone = false;
+    int steps = 0;  // frames spent loading
 };
 
 class Engine {
