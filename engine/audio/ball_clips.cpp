@@ -75,7 +75,7 @@ Samples groundBounce() {
         const float rustle = std::min(1.5f, std::fabs(grain.lp(rng.noise())) * 40.f);
         out[i] = attackDecay(t, 0.002f, 0.05f) * thump.tick(70.f + 50.f * std::exp(-t / 0.02f)) +
                  0.3f * pok.tick(230.f) * attackDecay(t, 0.001f, 0.03f) +
-                 0.5f * rustle * grass.bp(rng.noise()) * expDecay(t, 0.05f);
+                 0.25f * rustle * grass.bp(rng.noise()) * expDecay(t, 0.03f);
     }
     fadeEdges(out, 0.0005f, 0.04f);
     normalize(out, 0.65f);

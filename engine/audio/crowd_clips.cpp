@@ -63,19 +63,19 @@ Samples crowdLoop() {
     Rng rng(71);
     const int loop = samplesFor(8.f);
     Samples raw(loop + samplesFor(0.5f));
-    Svf mid(700.f, 0.6f), upper(1800.f, 1.2f), rumble(250.f, 0.7f);
+    Svf mid(700.f, 0.6f), upper(1800.f, 1.2f), rumble(250.f, 0.7f), far(3000.f, 0.6f);
     Osc slow(sineTable()), slower(sineTable(), 0.16f);
     for (size_t i = 0; i < raw.size(); ++i) {
         const float swell = 0.85f + 0.1f * slow.tick(0.13f) + 0.05f * slower.tick(0.29f);
         const float n = rng.noise();
-        raw[i] = swell * (mid.bp(n) + 0.4f * upper.bp(n) + 0.8f * rumble.lp(n));
+        raw[i] = 0.6f * swell * far.lp(mid.bp(n) + 0.4f * upper.bp(n) + 0.8f * rumble.lp(n));
     }
     Samples voices(raw.size());
-    for (int k = 0; k < 14; ++k) addTalker(voices, 0.6f, rng);
+    for (int k = 0; k < 14; ++k) addTalker(voices, 1.f, rng);
     OnePole distance(2500.f);
     for (size_t i = 0; i < raw.size(); ++i) raw[i] += distance.lp(voices[i]);
     Samples out = closeLoop(raw, loop);
-    normalize(out, 0.7f);
+    normalize(out, 0.5f);  // a bed under the game, not a sound of its own
     return out;
 }
 

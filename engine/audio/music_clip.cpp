@@ -198,7 +198,7 @@ Samples musicLoop() {
     }
 
     for (float& x : mix) x = softClip(1.2f * x);
-    normalize(mix, 0.8f);
+    normalize(mix, 0.6f);  // sits under the effects at equal volume
     return mix;
 }
 

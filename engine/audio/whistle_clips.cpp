@@ -64,7 +64,7 @@ Samples matchOverHorn() {
         const float raw = a.tick(311.f * bend * vib) + 0.8f * b.tick(392.f * bend * vib);
         tone.process(raw);
         honk.process(raw);
-        out[i] = softClip(1.8f * (tone.low + 0.8f * honk.band)) * gate(t, length, 0.03f, 0.12f);
+        out[i] = softClip(1.3f * (tone.low + 0.8f * honk.band)) * gate(t, length, 0.03f, 0.12f);
     }
     normalize(out, 0.8f);
     return out;
