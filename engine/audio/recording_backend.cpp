@@ -18,7 +18,7 @@ void RecordingBackend::playOneShot(uint64_t sourceId, const AudioClip& clip, flo
         return;
     }
     ++c.played;
-    const double length = clip.seconds() / std::max(0.05f, pitch);
+    const double length = clip.seconds() / std::clamp(pitch, 0.05f, 8.f);  // as the mixer plays it
     if (length <= 0.0) return;
     sounding_.push_back({sourceId, clip.name, now_ + length});
     c.maxAtOnce = std::max(c.maxAtOnce, soundingCount(clip.name));
