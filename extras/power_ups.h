@@ -77,6 +77,7 @@ private:
     void destroyLivePickups();
     void setHeads(int team, float s);
     void setGoal(int team, float scaleY, float posY);
+    void restoreGoal(int team);
 };
 
 }  // namespace bp
