@@ -86,17 +86,19 @@ int GameServer::start(std::int64_t seedPlayers) {
   http.set_error_handler([](const httplib::Request&, httplib::Response& res) {
     if (!res.body.empty()) return;
     std::string code = res.status == 413 || res.status == 414 || res.status == 431 ? "too_large"
-                       : res.status == 404                                      ? "not_found"
+                       : res.status == 404 ? "not_found"
+                       : res.status == 400 ? "bad_request"
                                                                                 : "http_" + std::to_string(res.status);
     res.set_content(dump(refusal(code)), kJson);
   });
-  http.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+  // Bodies are read only for routed handlers, so everything goes through catch-all routes.
+  auto serve = [this](const httplib::Request& req, httplib::Response& res) {
     auto t = std::chrono::steady_clock::now();
     res.status = 200;
     try {
       const std::string& target = req.target;
-      if (target.size() > config_.maxTargetLength) {
-        res.status = 414;
+      if (target.size() > config_.maxTargetLength || req.body.size() > config_.maxBodyLength) {
+        res.status = target.size() > config_.maxTargetLength ? 414 : 413;
         res.set_content(dump(refusal("too_large")), kJson);
       } else if (target.starts_with(wire::kGamePath)) {
         if (req.method != "GET") {
@@ -138,8 +140,9 @@ int GameServer::start(std::int64_t seedPlayers) {
       logInfo(req.remote_addr + " " + req.method + " " + redacted(req.target) + " " + std::to_string(res.status) + " " +
               std::to_string(us) + "us");
     }
-    return httplib::Server::HandlerResponse::Handled;
-  });
+  };
+  http.Get(".*", serve);
+  http.Post(".*", serve);
 
   int port = config_.port;
   if (port == 0) {

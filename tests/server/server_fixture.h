@@ -14,6 +14,7 @@
 
 #include "server/game_server.h"
 #include "server/log.h"
+#include "server/rank_index.h"
 #include "server/token.h"
 #include "server/wire.h"
 
