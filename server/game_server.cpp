@@ -91,7 +91,6 @@ int GameServer::start(std::int64_t seedPlayers) {
                                                                                 : "http_" + std::to_string(res.status);
     res.set_content(dump(refusal(code)), kJson);
   });
-  // Bodies are read only for routed handlers, so everything goes through catch-all routes.
   auto serve = [this](const httplib::Request& req, httplib::Response& res) {
     auto t = std::chrono::steady_clock::now();
     res.status = 200;
@@ -141,8 +140,14 @@ int GameServer::start(std::int64_t seedPlayers) {
               std::to_string(us) + "us");
     }
   };
-  http.Get(".*", serve);
-  http.Post(".*", serve);
+  // The pre-routing hook sees the raw target but runs before a body is read, so the one form POST
+  // takes a route of its own. Matching routes by pattern on decoded paths would be slow and fragile.
+  http.set_pre_routing_handler([serve](const httplib::Request& req, httplib::Response& res) {
+    if (req.method == "POST" && req.path == wire::kLeagueImportPath) return httplib::Server::HandlerResponse::Unhandled;
+    serve(req, res);
+    return httplib::Server::HandlerResponse::Handled;
+  });
+  http.Post(std::string(wire::kLeagueImportPath), serve);
 
   int port = config_.port;
   if (port == 0) {
