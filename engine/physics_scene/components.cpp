@@ -14,64 +14,70 @@ void RigidBody::onDisable() {
     if (auto* ps = PhysicsScene::of(*this)) ps->removeBody(this);
 }
 
-glm::vec3 RigidBody::velocity() const { return body_.v.velocity(); }
-void RigidBody::setVelocity(const glm::vec3& v) { body_.v.setVelocity(v); }
-glm::vec3 RigidBody::angularVelocity() const { return body_.v.angularVelocity(); }
-void RigidBody::setAngularVelocity(const glm::vec3& w) { body_.v.setAngularVelocity(w); }
+phys::Body RigidBody::body() const {
+    if (!body_.v && isLive())
+        if (auto* ps = PhysicsScene::of(*this)) ps->makeBody(const_cast<RigidBody*>(this));
+    return body_.v;
+}
+
+glm::vec3 RigidBody::velocity() const { return body().velocity(); }
+void RigidBody::setVelocity(const glm::vec3& v) { body().setVelocity(v); }
+glm::vec3 RigidBody::angularVelocity() const { return body().angularVelocity(); }
+void RigidBody::setAngularVelocity(const glm::vec3& w) { body().setAngularVelocity(w); }
 
 void RigidBody::setMaxAngularVelocity(float w) {
     maxAngularVelocity = w;
-    body_.v.setMaxAngularVelocity(w);
+    body().setMaxAngularVelocity(w);
 }
 
 void RigidBody::setKinematic(bool on) {
     isKinematic = on;
-    body_.v.setKinematic(on);
+    body().setKinematic(on);
 }
 
 void RigidBody::setMass(float m) {
     mass = m;
-    body_.v.setMass(m);
+    body().setMass(m);
 }
 
 void RigidBody::setUseGravity(bool on) {
     useGravity = on;
-    body_.v.setUseGravity(on);
+    body().setUseGravity(on);
 }
 
 void RigidBody::setDrag(float d) {
     drag = d;
-    body_.v.setLinearDrag(d);
+    body().setLinearDrag(d);
 }
 
 void RigidBody::setAngularDrag(float d) {
     angularDrag = d;
-    body_.v.setAngularDrag(d);
+    body().setAngularDrag(d);
 }
 
-void RigidBody::addForce(const glm::vec3& f, ForceMode mode) { body_.v.addForce(f, mode); }
-void RigidBody::addRelativeForce(const glm::vec3& f, ForceMode mode) { body_.v.addForce(rotation() * f, mode); }
-void RigidBody::addTorque(const glm::vec3& t, ForceMode mode) { body_.v.addTorque(t, mode); }
-void RigidBody::addRelativeTorque(const glm::vec3& t, ForceMode mode) { body_.v.addTorque(rotation() * t, mode); }
+void RigidBody::addForce(const glm::vec3& f, ForceMode mode) { body().addForce(f, mode); }
+void RigidBody::addRelativeForce(const glm::vec3& f, ForceMode mode) { body().addForce(rotation() * f, mode); }
+void RigidBody::addTorque(const glm::vec3& t, ForceMode mode) { body().addTorque(t, mode); }
+void RigidBody::addRelativeTorque(const glm::vec3& t, ForceMode mode) { body().addTorque(rotation() * t, mode); }
 void RigidBody::addForceAtPosition(const glm::vec3& f, const glm::vec3& p, ForceMode mode) {
-    body_.v.addForceAtPosition(f, p, mode);
+    body().addForceAtPosition(f, p, mode);
 }
 
 void RigidBody::setPosition(const glm::vec3& p) {
     if (object()) object()->setPosition(p);
-    body_.v.setPosition(p);
+    body().setPosition(p);
     writtenPos_.v = object() ? object()->position() : p;
 }
 
 void RigidBody::setRotation(const glm::quat& q) {
     if (object()) object()->setRotation(q);
-    body_.v.setRotation(q);
+    body().setRotation(q);
     writtenRot_.v = object() ? object()->rotation() : q;
 }
 
-glm::vec3 RigidBody::position() const { return body_.v ? body_.v.position() : object()->position(); }
-glm::quat RigidBody::rotation() const { return body_.v ? body_.v.rotation() : object()->rotation(); }
-glm::vec3 RigidBody::worldCenterOfMass() const { return body_.v ? body_.v.worldCenterOfMass() : position(); }
+glm::vec3 RigidBody::position() const { return body() ? body().position() : object()->position(); }
+glm::quat RigidBody::rotation() const { return body() ? body().rotation() : object()->rotation(); }
+glm::vec3 RigidBody::worldCenterOfMass() const { return body() ? body().worldCenterOfMass() : position(); }
 
 // ---- Colliders -------------------------------------------------------------------------------
 

@@ -71,13 +71,14 @@ public:
     glm::quat rotation() const;
     glm::vec3 worldCenterOfMass() const;
 
-    phys::Body body() const { return body_.v; }
+    // The body is made before the next fixed step, or at once when something asks for it.
+    phys::Body body() const;
     void onEnable() override;
     void onDisable() override;
 
 private:
     friend class PhysicsScene;
-    Unshared<phys::Body> body_;
+    mutable Unshared<phys::Body> body_;
     Unshared<glm::vec3> writtenPos_;
     Unshared<glm::quat> writtenRot_;
 };
@@ -99,6 +100,7 @@ public:
 private:
     friend class PhysicsScene;
     Unshared<phys::Collider> handle_;
+    Unshared<phys::ColliderDesc> built_;
     Unshared<glm::vec3> builtScale_;
     Unshared<glm::vec3> builtPos_;
     Unshared<glm::quat> builtRot_;

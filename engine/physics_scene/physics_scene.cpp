@@ -14,8 +14,18 @@ void eraseFrom(std::vector<T*>& v, T* x) {
     v.erase(std::remove(v.begin(), v.end(), x), v.end());
 }
 
-bool near(const glm::vec3& a, const glm::vec3& b) { return glm::length(a - b) < 1e-5f; }
-bool near(const glm::quat& a, const glm::quat& b) { return std::abs(glm::dot(a, b)) > 1.f - 1e-7f; }
+// What we wrote back after a step reads back bit for bit, so anything beyond rounding is a move
+// made by game code. Comparing components keeps float noise in a dot product out of it.
+bool near(const glm::vec3& a, const glm::vec3& b) {
+    return std::abs(a.x - b.x) < 1e-6f && std::abs(a.y - b.y) < 1e-6f && std::abs(a.z - b.z) < 1e-6f;
+}
+bool near(const glm::quat& a, const glm::quat& b) {
+    auto same = [](const glm::quat& p, const glm::quat& q) {
+        return std::abs(p.x - q.x) < 1e-6f && std::abs(p.y - q.y) < 1e-6f && std::abs(p.z - q.z) < 1e-6f &&
+               std::abs(p.w - q.w) < 1e-6f;
+    };
+    return same(a, b) || same(a, -b);
+}
 
 phys::Material toPhys(const PhysicMaterial& m) {
     return {m.friction, m.bounciness, m.frictionCombine, m.bounceCombine};
@@ -46,6 +56,12 @@ RigidBody* PhysicsScene::bodyFor(const Object& o) const {
 }
 
 void PhysicsScene::addBody(RigidBody* rb) {
+    // Made lazily: the scene author (or game code) sets fields right after adding the component.
+    if (std::find(bodies_.begin(), bodies_.end(), rb) == bodies_.end()) bodies_.push_back(rb);
+}
+
+void PhysicsScene::makeBody(RigidBody* rb) {
+    if (rb->body_.v) return;
     Object& o = *rb->object();
     phys::BodyDesc d;
     d.position = o.position();
@@ -64,20 +80,13 @@ void PhysicsScene::addBody(RigidBody* rb) {
     rb->body_.v = world_.createBody(d);
     rb->writtenPos_.v = d.position;
     rb->writtenRot_.v = d.rotation;
-    bodies_.push_back(rb);
-    // Colliders that went live before their body (or sit on children) move onto it.
-    std::vector<Object*> sub;
-    Scene::forEachIn(&o, sub);
-    for (auto* x : sub)
-        for (auto* c : x->getAll<Collider>())
-            if (c->isLive() && bodyFor(*x) == rb) buildCollider(c);
     if (rb->hasCenterOfMass) rb->body_.v.setCenterOfMass(rb->centerOfMass);
 }
 
 void PhysicsScene::removeBody(RigidBody* rb) {
     eraseFrom(bodies_, rb);
     if (!rb->body_.v) return;
-    // Joints and colliders on it die with the body; forget their handles.
+    // Joints and colliders on it die with the body; they are made again where they now belong.
     for (auto* j : joints_)
         if (j->joint_.v && (j->joint_.v.body() == rb->body_.v || j->joint_.v.connectedBody() == rb->body_.v))
             j->joint_.v = {};
@@ -85,36 +94,50 @@ void PhysicsScene::removeBody(RigidBody* rb) {
     world_.destroy(rb->body_.v);
     rb->body_.v = {};
     for (auto* c : colliders_)
-        if (c->bodyOwner_.v == owner) {
-            c->handle_.v = {};
-            buildCollider(c);  // falls back to the next body up, or stands alone
-        }
+        if (c->bodyOwner_.v == owner) c->handle_.v = {};
 }
+
+namespace {
+phys::ColliderDesc fullDesc(const Collider& c, const PhysicMaterial& m) {
+    const Object& o = *c.object();
+    phys::ColliderDesc d = c.describe();
+    d.isTrigger = c.isTrigger;
+    d.material = {m.friction, m.bounciness, m.frictionCombine, m.bounceCombine};
+    d.name = o.name();
+    d.tag = o.tag();
+    d.owner = o.id();
+    d.scale = o.lossyScale();
+    d.position = o.position() + o.rotation() * (c.center * o.lossyScale());
+    d.rotation = o.rotation();
+    return d;
+}
+
+bool sameShape(const phys::ColliderDesc& a, const phys::ColliderDesc& b) {
+    return a.shape == b.shape && a.halfExtents == b.halfExtents && a.radius == b.radius && a.height == b.height &&
+           a.axis == b.axis && a.isTrigger == b.isTrigger && a.scale == b.scale && a.name == b.name && a.tag == b.tag &&
+           a.material.friction == b.material.friction && a.material.bounciness == b.material.bounciness &&
+           a.material.frictionCombine == b.material.frictionCombine &&
+           a.material.bounceCombine == b.material.bounceCombine;
+}
+}  // namespace
 
 void PhysicsScene::buildCollider(Collider* c) {
     if (c->handle_.v) world_.destroy(c->handle_.v);
     c->handle_.v = {};
     Object& o = *c->object();
-    phys::ColliderDesc d = c->describe();
-    d.isTrigger = c->isTrigger;
-    d.material = toPhys(c->material);
-    d.name = o.name();
-    d.tag = o.tag();
-    d.owner = o.id();
-    d.scale = o.lossyScale();
+    phys::ColliderDesc d = fullDesc(*c, c->material);
+    c->built_.v = d;
     RigidBody* rb = bodyFor(o);
     if (rb) {
         // Pose relative to the body's object, without scale (the scale goes into the shape).
         Object& bo = *rb->object();
         glm::quat inv = glm::inverse(bo.rotation());
-        d.position = inv * (o.position() + o.rotation() * (c->center * o.lossyScale()) - bo.position());
+        d.position = inv * (d.position - bo.position());
         d.rotation = inv * o.rotation();
         d.layer = rb->layer;
         c->handle_.v = world_.addCollider(d, rb->body_.v);
         c->bodyOwner_.v = bo.id();
     } else {
-        d.position = o.position() + o.rotation() * (c->center * o.lossyScale());
-        d.rotation = o.rotation();
         c->handle_.v = world_.addCollider(d);
         c->bodyOwner_.v = 0;
     }
@@ -124,8 +147,7 @@ void PhysicsScene::buildCollider(Collider* c) {
 }
 
 void PhysicsScene::addCollider(Collider* c) {
-    colliders_.push_back(c);
-    buildCollider(c);
+    if (std::find(colliders_.begin(), colliders_.end(), c) == colliders_.end()) colliders_.push_back(c);
 }
 
 void PhysicsScene::removeCollider(Collider* c) {
@@ -145,6 +167,19 @@ void PhysicsScene::removeJoint(CharacterJoint* j) {
 }
 
 void PhysicsScene::syncIn() {
+    for (auto* rb : bodies_) makeBody(rb);
+    // Colliders: made, moved onto another body, or rebuilt after a change of size or material.
+    for (auto* c : colliders_) {
+        Object& o = *c->object();
+        RigidBody* rb = bodyFor(o);
+        ObjectId want = rb ? rb->object()->id() : 0;
+        bool rebuild = !c->handle_.v || want != c->bodyOwner_.v || !near(o.lossyScale(), c->builtScale_.v) ||
+                       !sameShape(fullDesc(*c, c->material), c->built_.v);
+        // Standalone colliders follow their object; those on a body ride with it.
+        if (!rebuild && want == 0 && (!near(o.position(), c->builtPos_.v) || !near(o.rotation(), c->builtRot_.v)))
+            rebuild = true;
+        if (rebuild) buildCollider(c);
+    }
     // Joints are made once both bodies exist.
     for (auto* j : joints_) {
         if (j->joint_.v) continue;
@@ -175,13 +210,6 @@ void PhysicsScene::syncIn() {
             rb->writtenPos_.v = p;
             rb->writtenRot_.v = q;
         }
-    }
-    // Colliders whose object was rescaled, and standalone colliders that were moved.
-    for (auto* c : colliders_) {
-        Object& o = *c->object();
-        bool rescaled = !near(o.lossyScale(), c->builtScale_.v);
-        bool moved = c->bodyOwner_.v == 0 && (!near(o.position(), c->builtPos_.v) || !near(o.rotation(), c->builtRot_.v));
-        if (rescaled || moved || !c->handle_.v) buildCollider(c);
     }
 }
 

@@ -38,6 +38,7 @@ private:
     friend class Collider;
     friend class CharacterJoint;
     void addBody(RigidBody* rb);
+    void makeBody(RigidBody* rb);
     void removeBody(RigidBody* rb);
     void addCollider(Collider* c);
     void removeCollider(Collider* c);

@@ -42,6 +42,7 @@ TEST(LoadingScene, ALoadThatNeverReachesNinetyIsNeverActivated) {
     Object& text = e.scene().create("loadingText");
     text.add<Label>();
     auto& ls = e.scene().create("loader").add<loadingScene>();
+    ls.setEnabled(false);  // no start(): only the progress routine runs, on a load we hold
     ls.loadingText = &text;
     SceneLoad stuck;  // a load parked below 0.9
     stuck.progress = 0.5f;
