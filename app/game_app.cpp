@@ -3,18 +3,40 @@
 #include "engine/audio/recording_backend.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
+#include "engine/physics_scene/physics_scene.h"
 #include "engine/random/random.h"
 #include "engine/store/settings_store.h"
+#include "match/match_runner.h"
+#include "scenes/scene_contract.h"
+#include "scenes/scenes.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
 namespace bp {
 
+int runWindow(Engine& engine, const AppOptions& opts);  // app/window_main.cpp
+
 namespace {
 std::filesystem::path dataDirOf(const AppOptions& o) {
     return o.dataDir.empty() ? SettingsStore::defaultDataDir() : std::filesystem::path(o.dataDir);
+}
+
+// A game scene that lacks what the game looks up would fail somewhere deep in a match; say
+// exactly what is missing and stop before anything runs.
+void checkSceneOnLoad(int index, Scene& scene) {
+    if (index != 1) return;
+    auto missing = checkGameSceneContract(scene);
+    if (missing.empty()) return;
+    std::cerr << "brawlpitch: the game scene is broken:\n";
+    for (auto& m : missing) {
+        std::cerr << "  " << m << "\n";
+        log::line("Scene contract: " + m);
+    }
+    log::close();
+    std::exit(3);
 }
 }  // namespace
 
@@ -24,8 +46,8 @@ int runGame(const AppOptions& opts) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     log::open(dir / "brawlpitch.log", opts.verbose);
-    rng().seed(opts.seed ? *opts.seed
-                         : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+    uint64_t seed = opts.seed ? *opts.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    rng().seed(seed);
 
     std::string err;
     auto store = SettingsStore::open(dir / "settings.db", &err);
@@ -37,16 +59,28 @@ int runGame(const AppOptions& opts) {
     Engine engine;
     engine.store = store.get();
     engine.endOfFrame.push_back([s = store.get()] { s->commitFrame(); });
+    engine.sceneBuilt = checkSceneOnLoad;
+    engine.setPhysics(std::make_unique<PhysicsScene>());
     RecordingBackend silent;
     engine.audio = &silent;
 
-    if (opts.headless) {
-        int frames = opts.frames >= 0 ? opts.frames : 600;
-        for (int i = 0; i < frames && !engine.quitRequested; ++i) engine.runFrame(1.0 / 60.0);
-        return 0;
+    if (!opts.headless) return runWindow(engine, opts);
+
+    if (!opts.mode.empty()) {
+        MatchOptions m;
+        m.mode = opts.mode;
+        m.seed = seed;
+        m.untilEnd = opts.untilEnd;
+        m.maxSeconds = opts.maxSeconds;
+        m.summary = opts.summary;
+        m.inputsFile = opts.inputs;
+        return runHeadlessMatch(engine, m, std::cout, std::cerr);
     }
-    std::cerr << "brawlpitch: the window is not built yet; run with --headless\n";
-    return 1;
+    registerScenes(engine);
+    engine.loadSceneNow(0);
+    int frames = opts.frames >= 0 ? opts.frames : 600;
+    for (int i = 0; i < frames && !engine.quitRequested; ++i) engine.runFrame(1.0 / 60.0);
+    return 0;
 }
 
 }  // namespace bp

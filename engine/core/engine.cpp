@@ -36,6 +36,7 @@ void Engine::loadSceneNow(int index) {
     scene_ = std::make_unique<Scene>(this, "scene" + std::to_string(index));
     activeIndex_ = index;
     it->second(*scene_);
+    if (sceneBuilt) sceneBuilt(index, *scene_);
     scene_->awake();
 }
 

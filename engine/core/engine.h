@@ -61,6 +61,8 @@ public:
     std::function<void()> pollInput;
     std::function<void()> render;
     std::vector<std::function<void()>> endOfFrame;  // after end-of-frame routines (store commit)
+    // After a scene is built and before it wakes: the place to check it is whole.
+    std::function<void(int index, Scene&)> sceneBuilt;
 
     // Scenes by index; a builder fills a fresh scene (and calls awake()).
     void registerScene(int index, std::function<void(Scene&)> builder);
