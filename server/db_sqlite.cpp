@@ -1,6 +1,9 @@
 // SQLite store: WAL journal, one connection per worker thread, prepared statements cached per text.
 #include <sqlite3.h>
 
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -10,9 +13,21 @@ namespace bp::server {
 
 namespace {
 
+// One writer at a time per database file, queued here rather than in SQLite's busy handler, whose
+// sleeps of up to 100 ms would put long stalls into busy moments.
+std::shared_ptr<std::mutex> writerLockFor(const std::string& path) {
+  static std::mutex registryMutex;
+  static std::map<std::string, std::weak_ptr<std::mutex>> registry;
+  std::lock_guard lock(registryMutex);
+  auto& slot = registry[path];
+  auto m = slot.lock();
+  if (!m) slot = m = std::make_shared<std::mutex>();
+  return m;
+}
+
 class SqliteDb final : public Db {
  public:
-  explicit SqliteDb(const DbOptions& options) {
+  explicit SqliteDb(const DbOptions& options) : writer_(writerLockFor(options.url)) {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(options.url.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
       std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -55,6 +70,8 @@ class SqliteDb final : public Db {
 
   std::int64_t exec(std::string_view sql, const std::vector<SqlValue>& params) override {
     sqlite3_stmt* stmt = prepare(sql, params);
+    std::unique_lock<std::mutex> lone;
+    if (!inWrite_ && !sqlite3_stmt_readonly(stmt) && sqlite3_get_autocommit(db_)) lone = std::unique_lock(*writer_);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {}
     finish(stmt, rc);
@@ -72,10 +89,25 @@ class SqliteDb final : public Db {
   }
 
   // Write transactions take the write lock up front so two writers never deadlock on an upgrade.
-  void begin(bool write) override { exec(write ? "BEGIN IMMEDIATE" : "BEGIN", {}); }
-  void commit() override { exec("COMMIT", {}); }
+  void begin(bool write) override {
+    if (write) {
+      writer_->lock();
+      inWrite_ = true;
+    }
+    try {
+      exec(write ? "BEGIN IMMEDIATE" : "BEGIN", {});
+    } catch (...) {
+      endWrite();
+      throw;
+    }
+  }
+  void commit() override {
+    exec("COMMIT", {});
+    endWrite();
+  }
   void rollback() override {
     if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK", {});
+    endWrite();
   }
 
   void bulkInsert(std::string_view table, const std::vector<std::string>& columns,
@@ -89,6 +121,13 @@ class SqliteDb final : public Db {
   }
 
  private:
+  void endWrite() {
+    if (inWrite_) {
+      inWrite_ = false;
+      writer_->unlock();
+    }
+  }
+
   sqlite3_stmt* prepare(std::string_view sql, const std::vector<SqlValue>& params) {
     std::string key(sql);
     sqlite3_stmt* stmt;
@@ -130,6 +169,8 @@ class SqliteDb final : public Db {
   }
 
   sqlite3* db_ = nullptr;
+  std::shared_ptr<std::mutex> writer_;
+  bool inWrite_ = false;
   std::unordered_map<std::string, sqlite3_stmt*> cache_;
 };
 

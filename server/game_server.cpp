@@ -2,6 +2,9 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+#include <netinet/in.h>
+
 #include <chrono>
 
 #include "server/db_pool.h"
@@ -31,6 +34,24 @@ std::string redacted(std::string target) {
     }
   }
   return target;
+}
+
+// The HTTP library listens with a backlog of 5, which drops connection attempts (and costs the
+// client a one-second SYN retry) whenever many players connect at once. listen() again on the
+// bound socket only raises the queue length.
+void widenListenBacklog(int port) {
+  for (int fd = 3; fd < 4096; ++fd) {
+    int listening = 0;
+    socklen_t len = sizeof listening;
+    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &len) != 0 || !listening) continue;
+    sockaddr_storage addr{};
+    socklen_t alen = sizeof addr;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &alen) != 0) continue;
+    int p = addr.ss_family == AF_INET    ? ntohs(reinterpret_cast<sockaddr_in*>(&addr)->sin_port)
+            : addr.ss_family == AF_INET6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port)
+                                         : -1;
+    if (p == port) listen(fd, SOMAXCONN);
+  }
 }
 
 }  // namespace
@@ -78,7 +99,7 @@ int GameServer::start(std::int64_t seedPlayers) {
   http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   // Small replies must leave at once; Nagle's algorithm would hold each keep-alive reply back.
   http.set_tcp_nodelay(true);
-  http.set_keep_alive_max_count(1000);
+  http.set_keep_alive_max_count(10000);
   http.set_keep_alive_timeout(5);
   http.set_read_timeout(10, 0);
   http.set_write_timeout(10, 0);
@@ -157,6 +178,7 @@ int GameServer::start(std::int64_t seedPlayers) {
     throw std::runtime_error("cannot bind to " + config_.host + ":" + std::to_string(port));
   }
   config_.port = port;
+  widenListenBacklog(port);
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
   logInfo(std::string("store ") + (pg ? "postgresql" : "sqlite") + ", " + std::to_string(ranks_->size()) +
           " players, ready in " + std::to_string(ms) + " ms");
