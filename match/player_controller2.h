@@ -6,6 +6,7 @@
 #include "engine/core/object.h"
 #include "engine/tween/tween.h"
 
+#include <functional>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <vector>
@@ -111,6 +112,10 @@ public:
     Routine PlayerControllerCD();
     Routine yikilNumerator();
 
+    // Developer keys (Q and W spin "BluePlayer2"): set only when the game runs with developer
+    // keys on; answers whether a key went down this frame.
+    static inline std::function<bool(char)> devKeyDown;
+
     // Blue players attack towards positive z; the side follows from the object's name.
     bool isBlue() const;
     bool isKeeper() const;
@@ -122,6 +127,7 @@ private:
     void stopLegTweens();
     bool ballAhead() const;
     void selfRightingTorque(float scale);
+    bool frozen_ = false;  // a kick-off reset stops the body but leaves a freeze in place
 };
 
 }  // namespace bp

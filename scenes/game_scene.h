@@ -20,7 +20,7 @@
 //                         the out trigger above and behind (tag "blueAutTrigger" at blue's end,
 //                         "redAutTrigger" at red's end: the side whose end it is kicks off)
 //   "Main Camera" (cam2_, the one active at launch), "InGameCamera" (cam1_), "WideCamera" (cam3_)
-//   "SoundSources" -> "effectSource" (name and tag), "effectSourceBall" (tag), "musicSource"
+//   "soundSources_" -> "effectSource" (name and tag), "effectSourceBall" (tag), "musicSource"
 //   "ControlButtonsPanel" PlayerButtonControls; the ten kick-button panels* with their buttons
 //   UI: "GoalPanel"*, "goalSprite", "AutPanel"*, "autSprite", "EndGamePanel"*, "BlueWins",
 //       "RedWins", "menuButtonEndGame", "rematchButtonEndGame", "fbShareButtonEndGame",
@@ -37,5 +37,20 @@ namespace bp {
 // Fills an empty scene and calls scene.awake(). Needs the engine's physics set beforehand for
 // the bodies to simulate (PhysicsScene); without it the world is built but does not move.
 void buildGameScene(Scene& scene);
+// The same without waking the scene: the engine wakes a registered scene itself, after it has
+// checked the scene's contract.
+void fillGameScene(Scene& scene);
+
+// The pieces, for fixtures that need only part of the world. Each adds its objects with their
+// own components; wireGameScene() then fills the references between pieces that are present.
+// The caller calls scene.awake() once done.
+void buildPitch(Scene& scene);        // "Pitch" (tag "Ground"), side and back walls
+void buildGoals(Scene& scene);        // "Kale_Blue", "Kale_Red" with bars, nets and triggers
+void buildBall(Scene& scene);         // "SoccerBall", its shadow, confetti and pickup templates
+void buildPlayers(Scene& scene);      // the four jointed players
+void buildControllers(Scene& scene);  // "MainObj", "PluginDeposu", "Online Root", cameras,
+                                      // light, sound sources, weather, crowds, templates
+void buildMatchUi(Scene& scene);      // panels, labels, sprites and buttons of the match
+void wireGameScene(Scene& scene);
 
 }  // namespace bp

@@ -6,7 +6,4 @@ namespace bp {
 
 void registerScenes(Engine& engine);
 
-// The loading scene: for now it loads the game scene at once.
-void buildLoadingScene(Scene& scene);
-
 }  // namespace bp

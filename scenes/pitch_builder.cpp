@@ -1,0 +1,85 @@
+// The pitch, its walls and the two goals with their bars, nets and trigger volumes.
+#include "scenes/game_scene.h"
+#include "scenes/scene_kit.h"
+#include "scenes/tuning.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace bp {
+
+using namespace tuning;
+
+void buildPitch(Scene& s) {
+    const PhysicMaterial ground = kit::material(kGroundFriction, kGroundBounce);
+    Object& pitch = kit::staticBox(s, "Pitch", nullptr, {0.f, -0.5f, 0.f}, {2.f * kPitchHalfWidth, 1.f, 2.f * kPitchHalfLength},
+                                   ground, "Ground");
+    // Drawn wider than the corridor the ball plays in: the grass runs up to the stands.
+    kit::mesh(pitch, MeshKind::Box, {16.f, 1.f, 2.f * kPitchHalfLength + 4.f}, {1.f, 1.f, 1.f, 1.f}, {0.f, 0.f, 0.f},
+              "pitch");
+
+    const PhysicMaterial boards = kit::material(0.3f, kWallBounce);
+    Object& walls = kit::node(s, "Walls");
+    const glm::vec4 boardColor{0.95f, 0.95f, 0.98f, 1.f};
+    for (int side : {-1, 1}) {
+        Object& w = kit::staticBox(s, side < 0 ? "WallLeft" : "WallRight", &walls,
+                                   {side * (kPitchHalfWidth + 0.5f), kWallHeight * 0.5f, 0.f},
+                                   {1.f, kWallHeight, 2.f * kPitchHalfLength}, boards);
+        // Only the low advertising board is drawn; the rest of the wall is glass.
+        kit::mesh(w, MeshKind::Box, {0.2f, 0.6f, 2.f * kPitchHalfLength}, boardColor,
+                  {-side * 0.4f, 0.3f - kWallHeight * 0.5f, 0.f});
+    }
+    for (int end : {-1, 1})
+        kit::staticBox(s, end < 0 ? "WallBackBlue" : "WallBackRed", &walls, {0.f, kWallHeight * 0.5f, end * (kBackWallZ + 0.5f)},
+                       {2.f * kPitchHalfWidth + 2.f, kWallHeight, 1.f}, boards);
+}
+
+namespace {
+
+// One goal in its own unit space (the goal object's scale makes it world size). The mouth faces
+// the pitch at local z +kGoalUnitHalfDepth for both goals: red's goal mirrors z with its scale.
+void buildGoal(Scene& s, const char* name, float z, float zScale, const char* goalTag, const char* outTag) {
+    Object& g = kit::node(s, name, nullptr, {0.f, 3.18f, z});
+    g.setLocalScale({4.34f, 5.f, zScale});
+
+    const float hw = kGoalUnitHalfWidth, hh = kGoalUnitHalfHeight, hd = kGoalUnitHalfDepth, bar = kGoalBarUnit;
+    const PhysicMaterial frame = kit::material(0.4f, kPostBounce);
+    const PhysicMaterial net = kit::material(0.9f, 0.1f);  // the net swallows the ball
+    const glm::vec4 white{1.f, 1.f, 1.f, 1.f};
+
+    for (int side : {-1, 1})
+        kit::staticBox(s, side < 0 ? "PostLeft" : "PostRight", &g, {side * (hw - bar * 0.5f), 0.f, hd - bar * 0.5f},
+                       {bar, 2.f * hh, bar}, frame, {}, &white);
+    kit::staticBox(s, "Crossbar", &g, {0.f, hh - bar * 0.5f, hd - bar * 0.5f}, {2.f * hw, bar, bar}, frame,
+                   "kaleDirekUst", &white);
+
+    auto netPiece = [&](const char* n, glm::vec3 pos, glm::vec3 size) {
+        Object& o = kit::staticBox(s, n, &g, pos, size, net);
+        kit::mesh(o, MeshKind::Box, size, {1.f, 1.f, 1.f, 0.55f}, {0.f, 0.f, 0.f}, "net");
+    };
+    netPiece("NetBack", {0.f, 0.f, -hd}, {2.f * hw, 2.f * hh, 0.01f});
+    netPiece("NetTop", {0.f, hh, 0.f}, {2.f * hw, 0.01f, 2.f * hd});
+    netPiece("NetLeft", {-hw, 0.f, 0.f}, {0.01f, 2.f * hh, 2.f * hd});
+    netPiece("NetRight", {hw, 0.f, 0.f}, {0.01f, 2.f * hh, 2.f * hd});
+
+    // Wholly behind the line and under the bar: only a ball that is in counts.
+    const float front = hd - kGoalTriggerFromMouthUnit, back = -hd + 0.02f;
+    const float top = hh - bar - 0.01f;
+    kit::triggerBox(s, "GoalTrigger", &g, {0.f, (top - hh) * 0.5f, (front + back) * 0.5f},
+                    {2.f * hw - 0.04f, top + hh, front - back}, goalTag);
+    // Over the bar and on past the back of the goal up to the back wall: the ball left the pitch.
+    const float backWallUnit = -(kBackWallZ - std::abs(z)) / std::abs(zScale);
+    const float outBottom = hh + 0.01f, outTop = hh + 3.f;
+    const float outFront = hd, outBack = std::min(-hd, backWallUnit);
+    kit::triggerBox(s, "OutTrigger", &g, {0.f, (outBottom + outTop) * 0.5f, (outFront + outBack) * 0.5f},
+                    {2.f * hw + 0.2f, outTop - outBottom, outFront - outBack}, outTag);
+}
+
+}  // namespace
+
+void buildGoals(Scene& s) {
+    buildGoal(s, "Kale_Blue", -10.5f, 4.705307f, "blueGoalTrigger", "blueAutTrigger");
+    buildGoal(s, "Kale_Red", 10.39f, -4.705307f, "redGoalTrigger", "redAutTrigger");
+}
+
+}  // namespace bp

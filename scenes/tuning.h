@@ -1,0 +1,116 @@
+// Every value the game scene chooses for itself: sizes, masses, joints, materials, jump strengths,
+// balance and boost factors, and the UI rest positions. One place, each with the reason for it.
+#pragma once
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+namespace bp::tuning {
+
+// ---- The pitch ---------------------------------------------------------------------------------
+// The game is played in the y-z plane: the goals' mouths are 4.34 wide (the goal's x scale times
+// the unit goal's width 1), and the side walls stand flush with the posts so the ball can only
+// leave over the goals. The ground runs past both goals to the back walls.
+inline constexpr float kPitchHalfWidth = 2.17f;   // x of the side walls' inner faces
+inline constexpr float kPitchHalfLength = 16.f;   // z extent of the ground
+inline constexpr float kBackWallZ = 14.f;         // behind both goals: balls over the bar stop here
+inline constexpr float kWallHeight = 30.f;        // above the highest a capped ball can fly (~14)
+inline constexpr float kGroundFriction = 0.8f;    // feet grip when they land, the ball rolls
+inline constexpr float kGroundBounce = 0.5f;      // averaged with the ball's 0.86: a lively 0.68
+inline constexpr float kWallBounce = 0.6f;        // the boards give the ball back most of its speed
+
+// ---- The goals ---------------------------------------------------------------------------------
+// The unit goal, before the goal object's scale (4.34, 5, +-4.705307) at y 3.18: it spans x
+// -0.5..0.5, y -0.636..0.636 (world 0..6.36: the goal-size power-ups keep its foot on the
+// ground) and z -0.4..0.4 with the mouth at +0.4, i.e. at z -8.62 and 8.51, so a player deeper
+// than 8.6 stands in his own goal. The goal trigger starts a ball radius behind the mouth, so the
+// whole ball is over the line when it counts.
+inline constexpr float kGoalUnitHalfWidth = 0.5f;
+inline constexpr float kGoalUnitHalfHeight = 0.636f;
+inline constexpr float kGoalUnitHalfDepth = 0.4f;
+inline constexpr float kGoalBarUnit = 0.03f;           // thickness of posts and bar, unit goal
+inline constexpr float kGoalTriggerFromMouthUnit = 0.09f;  // ~0.42 world: one ball radius
+inline constexpr float kPostBounce = 0.6f;
+
+// ---- The ball ----------------------------------------------------------------------------------
+// The ball's scale is 9.144701 (power-ups: 17 and 5), so its radius is given in those units:
+// 0.04 -> 0.37 in play (about head size, an arcade ball), 0.68 big, 0.2 small.
+inline constexpr float kBallRadiusUnit = 0.04f;
+inline constexpr float kBallScale = 9.144701f;
+inline constexpr float kBallFriction = 0.5f;
+inline constexpr float kBallBounce = 0.86f;            // ballStart switches 0.86 / 0.98 itself
+inline constexpr float kBallDrag = 0.05f;              // barely slowed in the air
+inline constexpr float kBallAngularDrag = 0.6f;        // a rolling ball stops spinning in time
+// Keeper and striker boosts (y and z are used): a boosted touch leaves faster and higher. Below
+// 1 along z would make a keeper's clearance weaker than the bare bounce.
+inline constexpr glm::vec3 kGkCritShootVector{0.f, 1.3f, 1.5f};
+inline constexpr glm::vec3 kStrikerCritShootVector{0.f, 1.2f, 1.4f};
+inline constexpr bool kExternalEffectsStriker = true;  // strikers' kicks get their boost too
+
+// ---- The players -------------------------------------------------------------------------------
+// A cube-bodied figure, root = torso. Its origin is where the game places it (y 0.36 at kick-off),
+// at knee height: the torso sits above it, the legs hang below with the feet 0.02 above the ground.
+// The root's centre of mass stays at that origin (the game sets it to zero), far below the
+// torso, so a player is a weeble that the self-righting torque can always stand up again.
+inline constexpr glm::vec3 kTorsoSize{0.8f, 1.0f, 0.5f};
+inline constexpr float kTorsoBottom = 0.36f;           // torso spans 0.36..1.36 above the origin
+inline constexpr glm::vec3 kHeadSize{0.6f, 0.6f, 0.6f};
+inline constexpr float kNeckY = 1.38f;                 // the head's origin (it grows from the neck)
+inline constexpr float kHipY = 0.36f;
+inline constexpr float kKneeY = 0.02f;
+inline constexpr float kLegX = 0.2f;                   // legs at +-0.2
+inline constexpr glm::vec3 kUpperLegSize{0.24f, 0.32f, 0.26f};
+inline constexpr glm::vec3 kLowerLegSize{0.22f, 0.34f, 0.32f};  // deeper than the thigh: the boot
+// Masses as the scene gives them; PlayerController2 doubles them every frame (massMultiplier 2),
+// so a player weighs 25 kg in play: the 7600 and 8800 jump forces (acting for one 0.02 s step)
+// then lift a striker about 6 m/s and a keeper about 7 m/s, hops of 1.8 and 2.5 units, enough to
+// head the ball dropped at 5.85 after a bounce but not to fly over the 6.36 goals.
+inline constexpr float kTorsoMass = 7.0f;
+inline constexpr float kHeadMass = 1.2f;
+inline constexpr float kUpperLegMass = 1.1f;
+inline constexpr float kLowerLegMass = 1.1f;
+inline constexpr float kPartFriction = 0.8f;
+inline constexpr float kPartBounce = 0.2f;
+inline constexpr float kPartAngularDrag = 0.5f;
+inline constexpr float kRootAngularDrag = 0.5f;
+inline constexpr float kRootDrag = 0.1f;
+
+// Joint limits at rest (degrees). The kicking lower leg twists about x at the knee; its rest range
+// -5..5 is what KickRelease tweens back to, the wind-up drives it to 98..100 (or 36..38).
+// Everything else is nearly stiff: the figure's joints are for the kick, not for flopping.
+inline constexpr float kKickLegRestLow = -5.f;
+inline constexpr float kKickLegRestHigh = 5.f;
+inline constexpr float kKickLegSwing = 4.f;
+inline constexpr float kStiffTwist = 4.f;
+inline constexpr float kStiffSwing = 4.f;
+
+// Jump strengths (the power-ups restore these) and the keeper's jump out of his own goal.
+inline constexpr float kStrikerJump = 7600.f;
+inline constexpr float kKeeperJump = 8800.f;
+inline constexpr float kKeeperJumpFromGoal = 8800.f;
+// z is the striker's forward factor: a lean of 10 degrees sends him ~4 m/s towards the ball.
+inline constexpr glm::vec3 kTransformPower{0.f, 0.f, 4.f};
+// Self-righting acts at any lean: forward within (1, 90), backward within (270, 359); the small
+// gap around upright keeps a standing player from buzzing.
+inline constexpr glm::vec2 kBalanceUpLimits{1.f, 90.f};
+inline constexpr glm::vec2 kBalanceDownLimits{270.f, 359.f};
+inline constexpr float kSpammingBalanceForce = 2.f;    // mashing towards the ball: twice the pull back
+// Being kicked: pushed back towards the own goal and up a little, and tipped (tekmeTorque).
+inline constexpr glm::vec3 kTekmeYemeFactor{0.f, 1500.f, 3000.f};
+// The shadow sits under the feet: the game offsets it by the root's height (0.36 standing).
+inline constexpr glm::vec3 kShadowFollow{-0.36f, 0.f, -0.36f};
+inline constexpr glm::vec3 kCenterOffMass{0.f, 0.f, 0.f};
+
+// ---- Time and UI -------------------------------------------------------------------------------
+inline constexpr float kTimeScale = 1.f;
+// Off-screen rest positions of the sliding widgets (virtual screen, origin at the centre, y up);
+// the match slides them back to exactly these.
+inline constexpr glm::vec2 kWinsSpriteRest{0.f, 700.f};
+inline constexpr glm::vec2 kMenuButtonEndGameRest{0.f, 803.f};
+inline constexpr glm::vec2 kRematchButtonEndGameRest{0.f, 603.f};
+inline constexpr glm::vec2 kFbShareButtonEndGameRest{0.f, 701.f};
+inline constexpr glm::vec2 kResumeButtonRest{0.f, 537.f};
+inline constexpr glm::vec2 kRematchButtonRest{0.f, 638.f};
+inline constexpr glm::vec2 kMenuButtonRest{0.f, 740.f};
+inline constexpr glm::vec2 kReplayButtonRest{1200.f, -250.f};
+
+}  // namespace bp::tuning

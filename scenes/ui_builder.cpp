@@ -1,0 +1,177 @@
+// The match's UI: the score and name labels, the goal and out panels, the winner and pause panels
+// with their sliding buttons, the replay button, the settings toggles the match reads, the quit
+// panels, and the ten kick-button panels under "ControlButtonsPanel".
+#include "frontend/main_menu_script.h"
+#include "match/main_script.h"
+#include "match/player_button_controls.h"
+#include "scenes/game_scene.h"
+#include "scenes/scene_kit.h"
+#include "scenes/tuning.h"
+
+#include <functional>
+
+namespace bp {
+
+using namespace tuning;
+
+namespace {
+
+using MainOp = void (MainScript::*)();
+using KickOp = void (PlayerButtonControls::*)();
+
+// Buttons call the controllers through their objects, found when pressed, so a button never
+// holds a controller that was replaced.
+std::function<void()> callMain(Scene& s, MainOp op) {
+    return [&s, op] {
+        if (Object* o = s.findAny("MainObj"))
+            if (auto* m = o->get<MainScript>()) (m->*op)();
+    };
+}
+
+std::function<void()> callKick(Scene& s, KickOp op) {
+    return [&s, op] {
+        if (Object* o = s.findAny("ControlButtonsPanel"))
+            if (auto* b = o->get<PlayerButtonControls>()) (b->*op)();
+    };
+}
+
+struct KickButton {
+    const char* name;
+    KickOp hold;
+    KickOp release;
+    glm::vec2 pos;
+    const char* key;  // the keyboard key the window binds to it
+};
+
+void kickPanel(Scene& s, Object& parent, const char* name, std::initializer_list<KickButton> buttons) {
+    Object& p = kit::panel(s, name, &parent, 0.f, false);
+    for (const auto& b : buttons) {
+        Object& o = kit::button(s, b.name, &p, b.pos, {190.f, 190.f}, callKick(s, b.hold), callKick(s, b.release), b.key);
+        o.add<Sprite>().frame = "kickButton";
+        o.get<Sprite>()->size = {190.f, 190.f};
+    }
+}
+
+void kickPanels(Scene& s, Object& ui) {
+    Object& root = kit::node(s, "ControlButtonsPanel", &ui);
+    root.add<Panel>();
+    root.add<PlayerButtonControls>();
+    using P = PlayerButtonControls;
+    const glm::vec2 left{-500.f, -230.f}, right{500.f, -230.f}, left2{-290.f, -230.f}, right2{290.f, -230.f};
+    kickPanel(s, root, "onePlayer_oneButtonMode",
+              {{"oneplayer_onebuttonmodeKickButton", &P::oneplayer_onebuttonmodeKickHold,
+                &P::oneplayer_onebuttonmodeKickRelease, right, "Space"}});
+    kickPanel(s, root, "twoPlayers_oneButtonMode",
+              {{"twoplayersBlue_onebuttonmodeKickButton", &P::twoplayersBlue_onebuttonmodeKickHold,
+                &P::twoplayersBlue_onebuttonmodeKickRelease, left, "A"},
+               {"twoplayersRed_onebuttonmodeKickButton", &P::twoplayersRed_onebuttonmodeKickHold,
+                &P::twoplayersRed_onebuttonmodeKickRelease, right, "L"}});
+    kickPanel(s, root, "onePlayer_twoButtonsMode",
+              {{"oneplayerRed_twobuttonsmode1KickButton", &P::oneplayerRed_twobuttonsmode1KickHold,
+                &P::oneplayerRed_twobuttonsmode1KickRelease, right, "D"},
+               {"oneplayerRed_twobuttonsmode2KickButton", &P::oneplayerRed_twobuttonsmode2KickHold,
+                &P::oneplayerRed_twobuttonsmode2KickRelease, left, "A"}});
+    kickPanel(s, root, "twoPlayers_TwoButtonsMode",
+              {{"twoplayersBlue_twobuttonsmode1KickButton", &P::twoplayersBlue_twobuttonsmode1KickHold,
+                &P::twoplayersBlue_twobuttonsmode1KickRelease, left2, "D"},
+               {"twoplayersBlue_twobuttonsmode2KickButton", &P::twoplayersBlue_twobuttonsmode2KickHold,
+                &P::twoplayersBlue_twobuttonsmode2KickRelease, left, "A"},
+               {"twoplayersRed_twobuttonsmode1KickButton", &P::twoplayersRed_twobuttonsmode1KickHold,
+                &P::twoplayersRed_twobuttonsmode1KickRelease, right2, "J"},
+               {"twoplayersRed_twobuttonsmode2KickButton", &P::twoplayersRed_twobuttonsmode2KickHold,
+                &P::twoplayersRed_twobuttonsmode2KickRelease, right, "L"}});
+    kickPanel(s, root, "penaltyMode_oneButtonMode", {});
+    kickPanel(s, root, "multiplayer_RedoneButtonMode",
+              {{"multiplayer_onebuttonRedmodeKickButton", &P::multiplayer_onebuttonRedmodeKickHold,
+                &P::multiplayer_onebuttonRedmodeKickRelease, right, "Space"}});
+    kickPanel(s, root, "multiplayer_RedtwoButtonsMode",
+              {{"multiplayerRed_twobuttonsmode1KickButton", &P::multiplayerRed_twobuttonsmode1KickHold,
+                &P::multiplayerRed_twobuttonsmode1KickRelease, right, "D"},
+               {"multiplayerRed_twobuttonsmode2KickButton", &P::multiplayerRed_twobuttonsmode2KickHold,
+                &P::multiplayerRed_twobuttonsmode2KickRelease, left, "A"}});
+    kickPanel(s, root, "multiplayer_BlueoneButtonMode",
+              {{"multiplayer_onebuttonBluemodeKickButton", &P::multiplayer_onebuttonBluemodeKickHold,
+                &P::multiplayer_onebuttonBluemodeKickRelease, right, "Space"}});
+    kickPanel(s, root, "multiplayer_BluetwoButtonsMode",
+              {{"multiplayerBlue_twobuttonsmode1KickButton", &P::multiplayerBlue_twobuttonsmode1KickHold,
+                &P::multiplayerBlue_twobuttonsmode1KickRelease, right, "D"},
+               {"multiplayerBlue_twobuttonsmode2KickButton", &P::multiplayerBlue_twobuttonsmode2KickHold,
+                &P::multiplayerBlue_twobuttonsmode2KickRelease, left, "A"}});
+    kickPanel(s, root, "cpuvscpuModeButtons", {});
+}
+
+Object& menuButton(Scene& s, const char* name, Object& parent, glm::vec2 rest, std::function<void()> onClick,
+                   const char* frame) {
+    Object& o = kit::button(s, name, &parent, rest, {320.f, 84.f}, {}, std::move(onClick));
+    auto& sp = o.add<Sprite>();
+    sp.frame = frame;
+    sp.size = {320.f, 84.f};
+    return o;
+}
+
+}  // namespace
+
+void buildMatchUi(Scene& s) {
+    Object& ui = kit::panel(s, "UI Root", nullptr, 1.f, true);
+
+    // In-match labels and the pause and camera buttons.
+    Object& hud = kit::panel(s, "InGameHUD", &ui, 1.f, true);
+    const glm::vec4 blue{0.35f, 0.55f, 1.f, 1.f}, red{1.f, 0.35f, 0.35f, 1.f}, shade{0.f, 0.f, 0.f, 0.6f};
+    kit::label(s, "blueScoreLabelS", &hud, {-78.f, 308.f}, "0", 56, shade);
+    kit::label(s, "blueScoreLabel", &hud, {-80.f, 310.f}, "0", 56, blue);
+    kit::label(s, "redScoreLabelS", &hud, {82.f, 308.f}, "0", 56, shade);
+    kit::label(s, "redScoreLabel", &hud, {80.f, 310.f}, "0", 56, red);
+    kit::label(s, "playerinfo_Blue", &hud, {-360.f, 312.f}, "", 30, blue);
+    kit::label(s, "playerinfo_Red", &hud, {360.f, 312.f}, "", 30, red);
+    menuButton(s, "pauseButton", hud, {-590.f, 310.f}, callMain(s, &MainScript::stopFunction), "pauseButton")
+        .get<Button>()->size = {80.f, 80.f};
+    menuButton(s, "cameraButton", hud, {590.f, 310.f}, callMain(s, &MainScript::ChangeCam), "cameraButton")
+        .get<Button>()->size = {80.f, 80.f};
+
+    Object& goal = kit::panel(s, "GoalPanel", &ui, 0.f, false);
+    kit::sprite(s, "goalSprite", &goal, {0.f, 60.f}, "blueGoal", {520.f, 160.f}).setLocalScale(glm::vec3(0.f));
+    Object& aut = kit::panel(s, "AutPanel", &ui, 0.f, false);
+    kit::sprite(s, "autSprite", &aut, {0.f, 60.f}, "blueAut", {420.f, 140.f}).setLocalScale(glm::vec3(0.f));
+
+    Object& end = kit::panel(s, "EndGamePanel", &ui, 0.f, false);
+    kit::sprite(s, "BlueWins", &end, kWinsSpriteRest, "blueWins", {560.f, 170.f});
+    kit::sprite(s, "RedWins", &end, kWinsSpriteRest, "redWins", {560.f, 170.f});
+    menuButton(s, "menuButtonEndGame", end, kMenuButtonEndGameRest, callMain(s, &MainScript::whoWins_OutFunction),
+               "menuButton");
+    menuButton(s, "rematchButtonEndGame", end, kRematchButtonEndGameRest,
+               callMain(s, &MainScript::rematchButtonFunction_EndGame), "rematchButton");
+    // Sharing a result is not part of this game; the button is there for the layout only.
+    menuButton(s, "fbShareButtonEndGame", end, kFbShareButtonEndGameRest, {}, "shareButton");
+
+    Object& pause = kit::panel(s, "InGamePanel", &ui, 0.f, false);
+    menuButton(s, "resumeButton", pause, kResumeButtonRest, callMain(s, &MainScript::contiuneFunction), "resumeButton");
+    menuButton(s, "rematchButton", pause, kRematchButtonRest, callMain(s, &MainScript::rematchButtonFunction_InGame),
+               "rematchButton");
+    menuButton(s, "menuButton", pause, kMenuButtonRest, callMain(s, &MainScript::returnMenuinGame), "menuButton");
+
+    Object& clipcast = kit::panel(s, "ClipcastPanel", &ui, 1.f, false);
+    // Recording goal replays is not part of this game: the button only comes and goes.
+    menuButton(s, "replayButton", clipcast, kReplayButtonRest, {}, "replayButton");
+
+    // The settings toggles the match reads at start-up; the panel shows until start-up is done.
+    Object& settings = kit::panel(s, "SettingsPanel", &ui, 0.f, true);
+    float y = 160.f;
+    for (const char* t : {"musicToggleSprite", "effectsToggleSprite", "replaysToggleSprite", "twoButtonsToggleSprite",
+                          "endlessToggleSprite"}) {
+        kit::sprite(s, t, &settings, {180.f, y}, "toggleOff", {90.f, 90.f});
+        y -= 100.f;
+    }
+
+    Object& quit = kit::panel(s, "quitPanel", &ui, 0.f, false);
+    kit::label(s, "quittimercounter", &quit, {0.f, 0.f}, "", 40);
+    kit::panel(s, "areyousureexit", &ui, 0.f, false);
+
+    Object& menu = kit::panel(s, "MainMenuButtonsPanel", &ui, 1.f, true);
+    menu.add<MainMenuScript>();
+    kit::node(s, "clipcastOpenButtonMainMenu", &menu);
+    kit::panel(s, "OnlinePanel", &ui, 0.f, false);
+
+    kickPanels(s, ui);
+}
+
+}  // namespace bp
