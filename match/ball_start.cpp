@@ -53,11 +53,16 @@ Routine ballStart::startFading() {
     ilkCarpis = true;
     topYereCarpti = false;
     if (r) r->setMass(ballStartMass);
-    co_await WaitForSeconds(0.16);
+    // Each 0.16 s is counted from the start of the drop, not from the frame the last wait ended
+    // in, so frame rounding never adds up and the ball always falls 1.12 s after the drop began.
+    const double t0 = engine().clock().time();
+    Clock& clock = engine().clock();
+    auto until = [t0, &clock](int slot) { return WaitForSeconds(t0 + 0.16 * slot - clock.time()); };
+    co_await until(1);
     // Three blinks while it hangs, so everybody sees where the kick-off ball will drop.
     for (int i = 0; i < 6; ++i) {
         if (auto* mr = object()->get<MeshRenderer>()) mr->setEnabled(i % 2 == 1);
-        co_await WaitForSeconds(0.16);
+        co_await until(i + 2);
     }
     if (r) r->setKinematic(false);
 }
