@@ -189,7 +189,8 @@ const float kUprightCos = std::cos(glm::radians(30.f));
 
 constexpr const char* kPlayers[4] = {"BluePlayer1", "BluePlayer2", "RedPlayer1", "RedPlayer2"};
 
-double rounded(double v, double unit) { return std::round(v / unit) * unit; }
+// Whole thousandths (or ten-thousandths) print as short decimals in the summary.
+double rounded(double v, double unit) { return std::round(v / unit) / std::round(1.0 / unit); }
 
 // Counts the ball's contact begins with each side's body parts.
 class BallTouchCounter : public BehaviourOf<BallTouchCounter> {
