@@ -5,6 +5,7 @@
 #include "match/goal_script.h"
 #include "scenes/auto_remove.h"
 #include "scenes/game_scene.h"
+#include "scenes/plane_constraint.h"
 #include "scenes/scene_kit.h"
 #include "scenes/tuning.h"
 
@@ -65,6 +66,9 @@ void buildBall(Scene& s) {
     bs.pmat = &col.material;
     ball.add<goalScript>();
     ball.add<powerUps_>();
+    auto& plane = ball.add<PlaneConstraint>();
+    plane.x = 0.23f;
+    plane.turnAboutXOnly = false;
 
     Object& shadow = kit::node(s, "ballShadow", nullptr, {0.23f, 0.02f, -2.f});
     auto& sm = kit::mesh(shadow, MeshKind::Quad, {0.8f, 1.f, 0.8f}, {0.f, 0.f, 0.f, 0.45f}, {0.f, 0.f, 0.f}, "shadow");

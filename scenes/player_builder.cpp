@@ -4,6 +4,7 @@
 #include "match/check_on_gorund.h"
 #include "match/player_controller2.h"
 #include "scenes/game_scene.h"
+#include "scenes/plane_constraint.h"
 #include "scenes/scene_kit.h"
 #include "scenes/tuning.h"
 
@@ -37,10 +38,11 @@ Object& part(Scene& s, const std::string& name, Object& parent, const std::strin
     return o;
 }
 
-CharacterJoint& joint(Object& o, Object& to, glm::vec3 axis, float low, float high, float swing) {
+CharacterJoint& joint(Object& o, Object& to, glm::vec3 axis, float low, float high, float swing,
+                      glm::vec3 anchor = glm::vec3(0.f)) {
     auto& j = o.add<CharacterJoint>();
     j.connectedBody = &to;
-    j.anchor = glm::vec3(0.f);
+    j.anchor = anchor;
     j.axis = axis;
     j.swingAxis = {0.f, 1.f, 0.f};
     j.lowTwistLimit.limit = low;
@@ -94,8 +96,12 @@ void buildPlayer(Scene& s, const PlayerSpec& p) {
                              -kLowerLegSize.y * 0.5f, kLowerLegMass, kitColor);
         const bool kicking = p.blue ? i == 1 : i == 0;
         if (kicking) {
-            // Positive twist swings the boot forward: towards +z for blue, -z for red.
-            joint(lower, upper, {p.blue ? -1.f : 1.f, 0.f, 0.f}, kKickLegRestLow, kKickLegRestHigh, kKickLegSwing);
+            // Positive twist swings the boot forward: towards +z for blue, -z for red. It turns
+            // about its heel, so the whole sole lifts off the grass at once instead of digging in
+            // and shoving the player backwards.
+            const float fwd = p.blue ? 1.f : -1.f;
+            joint(lower, upper, {-fwd, 0.f, 0.f}, kKickLegRestLow, kKickLegRestHigh, kKickLegSwing,
+                  {0.f, 0.f, -fwd * kLowerLegSize.z * 0.5f});
         } else {
             joint(lower, upper, {1.f, 0.f, 0.f}, -kStiffTwist, kStiffTwist, kStiffSwing);
         }
@@ -108,6 +114,7 @@ void buildPlayer(Scene& s, const PlayerSpec& p) {
     sm.castShadow = false;
     kit::node(s, "shadowReference", &root, {0.f, -0.35f, 0.f});
 
+    root.add<PlaneConstraint>();
     auto& pc = root.add<PlayerController2>();
     pc.physicsParts_ = {&root, &head, legs[0], legs[1], legs[2], legs[3]};
     pc.partsMassValue.assign(pc.physicsParts_.size(), 0.f);

@@ -23,12 +23,12 @@ inline constexpr float kWallBounce = 0.6f;        // the boards give the ball ba
 // -0.5..0.5, y -0.636..0.636 (world 0..6.36: the goal-size power-ups keep its foot on the
 // ground) and z -0.4..0.4 with the mouth at +0.4, i.e. at z -8.62 and 8.51, so a player deeper
 // than 8.6 stands in his own goal. The goal trigger starts a ball radius behind the mouth, so the
-// whole ball is over the line when it counts.
+// whole ball is over the line when it counts (the trigger reports the first overlap).
 inline constexpr float kGoalUnitHalfWidth = 0.5f;
 inline constexpr float kGoalUnitHalfHeight = 0.636f;
 inline constexpr float kGoalUnitHalfDepth = 0.4f;
 inline constexpr float kGoalBarUnit = 0.03f;           // thickness of posts and bar, unit goal
-inline constexpr float kGoalTriggerFromMouthUnit = 0.09f;  // ~0.42 world: one ball radius
+inline constexpr float kGoalTriggerFromMouthUnit = 0.16f;  // ~0.75 world: a ball's width
 inline constexpr float kPostBounce = 0.6f;
 
 // ---- The ball ----------------------------------------------------------------------------------
@@ -59,15 +59,18 @@ inline constexpr float kHipY = 0.36f;
 inline constexpr float kKneeY = 0.02f;
 inline constexpr float kLegX = 0.2f;                   // legs at +-0.2
 inline constexpr glm::vec3 kUpperLegSize{0.24f, 0.32f, 0.26f};
-inline constexpr glm::vec3 kLowerLegSize{0.22f, 0.34f, 0.32f};  // deeper than the thigh: the boot
+// The boot is a little deeper than the torso, so a player lying on his face or back still has a
+// foot on the ground: that is what lets the self-righting (which needs a leg down) stand him up.
+inline constexpr glm::vec3 kLowerLegSize{0.22f, 0.34f, 0.56f};
 // Masses as the scene gives them; PlayerController2 doubles them every frame (massMultiplier 2),
-// so a player weighs 25 kg in play: the 7600 and 8800 jump forces (acting for one 0.02 s step)
-// then lift a striker about 6 m/s and a keeper about 7 m/s, hops of 1.8 and 2.5 units, enough to
-// head the ball dropped at 5.85 after a bounce but not to fly over the 6.36 goals.
-inline constexpr float kTorsoMass = 7.0f;
-inline constexpr float kHeadMass = 1.2f;
-inline constexpr float kUpperLegMass = 1.1f;
-inline constexpr float kLowerLegMass = 1.1f;
+// so a player weighs 37 kg in play: the 7600 and 8800 jump forces (acting for one 0.02 s step)
+// then lift a striker about 4.1 m/s and a keeper 4.7 m/s, hops of 0.85 and 1.1 units lasting
+// under a second. Higher hops kept players in the air most of the time under the CPU's rhythm,
+// and a rolling ball passed under every keeper.
+inline constexpr float kTorsoMass = 10.5f;
+inline constexpr float kHeadMass = 1.8f;
+inline constexpr float kUpperLegMass = 1.6f;
+inline constexpr float kLowerLegMass = 1.6f;
 inline constexpr float kPartFriction = 0.8f;
 inline constexpr float kPartBounce = 0.2f;
 inline constexpr float kPartAngularDrag = 0.5f;
@@ -88,7 +91,7 @@ inline constexpr float kStrikerJump = 7600.f;
 inline constexpr float kKeeperJump = 8800.f;
 inline constexpr float kKeeperJumpFromGoal = 8800.f;
 // z is the striker's forward factor: a lean of 10 degrees sends him ~4 m/s towards the ball.
-inline constexpr glm::vec3 kTransformPower{0.f, 0.f, 4.f};
+inline constexpr glm::vec3 kTransformPower{0.f, 0.f, 1.5f};
 // Self-righting acts at any lean: forward within (1, 90), backward within (270, 359); the small
 // gap around upright keeps a standing player from buzzing.
 inline constexpr glm::vec2 kBalanceUpLimits{1.f, 90.f};
