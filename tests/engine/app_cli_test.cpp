@@ -9,12 +9,12 @@
 
 namespace {
 
-struct Run {
+struct RunResult {
     int code;
     std::string output;
 };
 
-Run run(const std::string& args) {
+RunResult run(const std::string& args) {
     std::string cmd = std::string(BP_BINARY_DIR) + "/app/brawlpitch " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     std::string out;
@@ -42,7 +42,7 @@ TEST(AppCommandLine, BadInputIsRefusedClearly) {
              Case{"--headless --frames -3", 2, "--frames"},
              Case{"--headless --frames 2 --data-dir /proc/brawlpitch", 1, "cannot open the stored settings"},
          }) {
-        Run r = run(c.args + (c.args.find("--data-dir") == std::string::npos ? " --data-dir " + dir : ""));
+        RunResult r = run(c.args + (c.args.find("--data-dir") == std::string::npos ? " --data-dir " + dir : ""));
         EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.output;
         EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
     }
@@ -51,7 +51,7 @@ TEST(AppCommandLine, BadInputIsRefusedClearly) {
 
 TEST(AppCommandLine, HeadlessRunsTheLoopForTheFramesAskedAndKeepsItsStore) {
     std::string dir = tempDir();
-    Run r = run("--headless --frames 30 --seed 7 --data-dir " + dir);
+    RunResult r = run("--headless --frames 30 --seed 7 --data-dir " + dir);
     EXPECT_EQ(r.code, 0) << r.output;
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir) / "settings.db"));
     EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(dir) / "brawlpitch.log"));
