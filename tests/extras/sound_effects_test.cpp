@@ -19,8 +19,8 @@ using namespace bp;
 namespace {
 
 struct SoundFixture : ::testing::Test {
+    RecordingBackend rec;  // outlives the engine, whose sources talk to it as they go
     Engine e;
-    RecordingBackend rec;
     MainScript match;  // only its attacking flags are read
     effectController* fx = nullptr;
     effectControllerBall* ball = nullptr;
