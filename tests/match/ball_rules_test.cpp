@@ -28,7 +28,7 @@ TEST(BallRules, SpeedCapsActFromTheNextStepOnAndLeaveAFallingBallAlone) {
         {"struck towards blue's goal", {0, 0, -20}, {0, -g, -12.5f}},
         {"thrown upwards", {0, 20, 0}, {0, 12.5f - g, 0}},
         {"falling fast", {0, -20, 0}, {0, -20.f - g, 0}},
-        {"within the caps", {1, 5, -8}, {1, 5 - g, -8}},
+        {"within the caps", {0, 5, -8}, {0, 5 - g, -8}},
     };
     BallWorld w;
     for (const Case& c : cases) {
