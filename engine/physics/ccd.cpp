@@ -16,6 +16,9 @@ constexpr float kMinApproach = 0.005f;
 // Where the impact leaves the body, off the surface.
 constexpr float kBackoff = 1e-3f;
 constexpr int kMaxImpacts = 3;
+// Moving less than this share of its radius in a step, a body cannot get through anything and the
+// ordinary contacts bounce it well: no sweep needed.
+constexpr float kSweepFromRadius = 0.25f;
 
 struct Sweep : btCollisionWorld::ConvexResultCallback {
     const Impl* impl = nullptr;
@@ -105,6 +108,7 @@ void Impl::continuousCollision(float dt) {
         // happens on that line at that velocity, and the rest of the step goes the same way.
         btVector3 start = b.preStepCom;
         btVector3 end = rb.getCenterOfMassPosition();
+        if ((end - start).length2() < btPow(kSweepFromRadius * b.ccdRadius, 2)) continue;
         btVector3 v = rb.getLinearVelocity();
         btVector3 w = rb.getAngularVelocity();
         btScalar span = dt;

@@ -23,8 +23,6 @@ constexpr float kMaxTwist = 177.f;
 // so a soft limit would make a lazy kick.
 constexpr float kLimitErp = 0.8f;
 constexpr float kJointErp = 0.8f;
-// Limbs pinned between a heavy torso and the ground need more passes than contacts do.
-constexpr int kJointIterations = 30;
 
 float radians(float deg) { return deg * std::numbers::pi_v<float> / 180.f; }
 float degrees(float rad) { return rad * 180.f / std::numbers::pi_v<float>; }
@@ -53,7 +51,6 @@ JointRec* Impl::newJoint(BodyRec* body, BodyRec* connected, const btTransform& f
         j->c->setParam(BT_CONSTRAINT_STOP_ERP, axis < 3 ? kJointErp : kLimitErp, axis);
         j->c->setParam(BT_CONSTRAINT_STOP_CFM, 0.f, axis);
     }
-    j->c->setOverrideNumSolverIterations(kJointIterations);
     j->c->setLinearLowerLimit(btVector3(0, 0, 0));
     j->c->setLinearUpperLimit(btVector3(0, 0, 0));
     body->joints.push_back(j);

@@ -242,3 +242,30 @@ TEST(Physics, RaycastFindsTheClosestSolidColliderAndSkipsTriggers) {
     EXPECT_EQ(withTriggers->owner, 5u);
     EXPECT_FALSE(w.raycast({0.f, 5.f, 0.f}, {0.f, 1.f, 0.f}, 10.f));
 }
+
+TEST(Physics, InterpolationRunsFromTheLastStepAndTeleportsDoNotSmear) {
+    World w({.gravity = {0.f, 0.f, 0.f}});
+    Body b = addBall(w, {.position = {0.f, 1.f, 0.f}});
+    b.setVelocity({5.f, 0.f, 0.f});
+    w.step(kDt);
+    EXPECT_FLOAT_EQ(b.previousPose().position.x, 0.f);
+    EXPECT_NEAR(b.interpolatedPose(0.5f).position.x, 0.05f, 1e-5f);
+    EXPECT_EQ(b.interpolatedPose(1.f).position, b.position());
+    b.setPosition({10.f, 1.f, 0.f});
+    EXPECT_EQ(b.interpolatedPose(0.f).position, glm::vec3(10.f, 1.f, 0.f));
+}
+
+TEST(Physics, RestingBodiesSleepUnlessTheyMayNot) {
+    World w;
+    addGround(w);
+    Body dozer = addBox(w, {-1.f, 0.2f, 0.f}, glm::vec3(0.2f), 1.f, 2);
+    Body player = addBox(w, {1.f, 0.2f, 0.f}, glm::vec3(0.2f), 1.f, 3);
+    player.setCanSleep(false);
+    run(w, 200);
+    EXPECT_TRUE(dozer.isSleeping());
+    EXPECT_FALSE(player.isSleeping());
+    dozer.addForce({0.f, 0.f, 50.f}, ForceMode::Impulse);  // a push wakes it
+    EXPECT_FALSE(dozer.isSleeping());
+    w.step(kDt);
+    EXPECT_GT(dozer.velocity().z, 1.f);
+}
