@@ -3,6 +3,7 @@
 #pragma once
 #include "engine/core/component.h"
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <string>
@@ -18,6 +19,7 @@ public:
     glm::vec3 offset{0.f};           // local offset of the mesh from the object's origin
     glm::vec4 color{1.f};
     std::string texture;             // a texture the renderer knows by name (kits, pitch, ...)
+    glm::vec2 uvScale{1.f};          // texture repeats across the mesh (net mesh, crowd stands)
     bool castShadow = true;
     bool unlit = false;
 };
@@ -28,7 +30,9 @@ public:
     float nearPlane = 0.1f;
     float farPlane = 500.f;
     int depth = 0;                   // among live cameras the highest depth draws
-    glm::vec4 clearColor{0.45f, 0.68f, 0.92f, 1.f};
+    glm::vec4 clearColor{0.45f, 0.68f, 0.92f, 1.f};  // also the sky's colour at the horizon
+    bool drawSky = true;             // a gradient from clearColor up to skyTopColor
+    glm::vec4 skyTopColor{0.16f, 0.38f, 0.78f, 1.f};
 };
 
 class Light : public Cloneable<Light> {
@@ -37,12 +41,17 @@ public:
     glm::vec3 color{1.f, 0.97f, 0.9f};
     float intensity = 1.f;
     float ambient = 0.35f;
+    bool shadows = true;             // a shadow map over the box below
+    glm::vec3 shadowCenter{0.f};     // the shadowed region: a cube of this half size around here
+    float shadowExtent = 28.f;
 };
 
 enum class ParticleKind { Confetti, Smoke, Rain, Snow, Sparkle };
 
 // A particle effect; the renderer simulates and draws it. A burst plays once when the object
-// goes live, a stream keeps emitting while live.
+// goes live, a stream keeps emitting while live. Particles live in world space and run on scaled
+// time, so a pause freezes them. Rain falls as streaks, snow drifts, smoke grows and fades,
+// confetti tumbles in many colours (color tints it), sparkles glow additively.
 class ParticleEmitter : public Cloneable<ParticleEmitter> {
 public:
     ParticleKind kind = ParticleKind::Confetti;

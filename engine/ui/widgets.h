@@ -8,6 +8,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 #include <string>
+#include <vector>
 
 namespace bp {
 
@@ -54,6 +55,17 @@ public:
     std::function<void()> onPress;
     std::function<void()> onRelease;
     std::string keyHint;  // shown on the button, e.g. the keyboard key bound to it
+    // Look: an atlas frame drawn at the button's size (empty: an invisible hit area), the frame
+    // while held (empty: the same frame, darker), and a tint.
+    std::string frame = "button";
+    std::string pressedFrame;
+    glm::vec4 tint{1.f, 1.f, 1.f, 1.f};
+    // Bindings the input layer reads: SDL key codes that hold the button as a finger would, the
+    // side whose game controller holds it (0 or 1; -1 none) and that controller's SDL button
+    // numbers (kPadLeftTrigger / kPadRightTrigger for the two triggers).
+    std::vector<int> keys;
+    int controllerSide = -1;
+    std::vector<int> controllerButtons;
     bool pressed() const { return pressedBy_ != 0; }
     // Input calls these with a pointer id (mouse, finger or key); one pointer holds it at a time.
     void press(int pointer);
@@ -64,10 +76,17 @@ private:
     int pressedBy_ = 0;
 };
 
+// Controller trigger "buttons" for Button::controllerButtons (past SDL's own button numbers).
+inline constexpr int kPadLeftTrigger = 100;
+inline constexpr int kPadRightTrigger = 101;
+
 class TextInput : public Cloneable<TextInput, Widget> {
 public:
     std::string text;
     std::string placeholder;
+    std::string frame = "textField";  // look: an atlas frame behind the text
+    int fontSize = 28;
+    glm::vec4 textColor{0.08f, 0.1f, 0.16f, 1.f};
     size_t maxLength = 16;  // in characters (UTF-8 code points)
     bool focused = false;
     std::function<void()> onChange;
