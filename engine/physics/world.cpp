@@ -153,7 +153,6 @@ void Impl::step(float dt) {
             if (b.angularDrag > 0.f) rb.setAngularVelocity(rb.getAngularVelocity() / (1.f + b.angularDrag * dt));
             capAngularSpeed(b);  // an impulse torque of this frame must not spin the step itself
             b.preStepCom = rb.getCenterOfMassPosition();
-            b.preStepVel = rb.getLinearVelocity();
         }
         for (ColliderRec* c : b.colliders)
             if (c->inWorld) syncObject(*c);

@@ -20,6 +20,8 @@ struct Impl;
 
 struct WorldSettings {
     glm::vec3 gravity{0.f, -9.81f, 0.f};
+    // Passes of the contact and joint solver per step: more make joints stiffer under heavy
+    // loads, and every pass costs every contact and every joint.
     int solverIterations = 10;
     // Below this closing speed (m/s) a contact does not bounce, so resting bodies stay at rest.
     float bounceThreshold = 1.f;
@@ -34,6 +36,7 @@ struct RayHit {
     float distance = 0.f;
 };
 
+// Handles to the world's bodies, colliders and joints read as nothing once the world is gone.
 class World {
 public:
     explicit World(const WorldSettings& settings = {});

@@ -76,7 +76,6 @@ struct BodyRec {
     float ccdRadius = 0.f;
     btTransform prevPivot = btTransform::getIdentity();
     btVector3 preStepCom{0, 0, 0};
-    btVector3 preStepVel{0, 0, 0};
 
     btTransform pivot() const { return rb->getWorldTransform() * comFrame.inverse(); }
     bool dynamic() const { return !kinematic; }
