@@ -1,0 +1,206 @@
+// The project's own world textures, drawn in code so nothing is borrowed: grass with the markings,
+// the ball's panels, the goal net, crowd rows and the soft blob under players.
+#include "engine/gfx/texture_library.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <glm/geometric.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+namespace bp {
+
+namespace {
+
+// A tiny deterministic hash so the noise never changes between runs or machines.
+uint32_t hash32(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return x;
+}
+float noise01(int x, int y, uint32_t seed) {
+    return float(hash32(uint32_t(x) * 73856093U ^ uint32_t(y) * 19349663U ^ seed) & 0xffff) / 65535.f;
+}
+
+float segmentDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
+    glm::vec2 ab = b - a;
+    float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.f, 1.f);
+    return glm::length(p - (a + t * ab));
+}
+
+}  // namespace
+
+Image makePitchTexture() {
+    // u runs across the pitch (x), v along it (z); v = 0 is blue's end.
+    const int W = 512, H = 1024;
+    Image img(W, H);
+    const float margin = 0.035f;
+    const float x0 = W * margin, x1 = W * (1 - margin), y0 = H * margin, y1 = H * (1 - margin);
+    const float fw = x1 - x0, fl = y1 - y0;
+    const float half = 2.2f;  // line half width in pixels
+    std::vector<std::pair<glm::vec2, glm::vec2>> segs;
+    auto rect = [&](float ax, float ay, float bx, float by) {
+        segs.push_back({{ax, ay}, {bx, ay}});
+        segs.push_back({{bx, ay}, {bx, by}});
+        segs.push_back({{bx, by}, {ax, by}});
+        segs.push_back({{ax, by}, {ax, ay}});
+    };
+    rect(x0, y0, x1, y1);
+    segs.push_back({{x0, H * 0.5f}, {x1, H * 0.5f}});
+    const float cx = W * 0.5f;
+    const float boxW = fw * 0.56f, boxD = fl * 0.15f, smallW = fw * 0.28f, smallD = fl * 0.055f;
+    rect(cx - boxW / 2, y0, cx + boxW / 2, y0 + boxD);
+    rect(cx - boxW / 2, y1 - boxD, cx + boxW / 2, y1);
+    rect(cx - smallW / 2, y0, cx + smallW / 2, y0 + smallD);
+    rect(cx - smallW / 2, y1 - smallD, cx + smallW / 2, y1);
+    const float circleR = fw * 0.16f;
+    const glm::vec2 centre(cx, H * 0.5f);
+    const glm::vec2 spots[] = {centre, {cx, y0 + fl * 0.105f}, {cx, y1 - fl * 0.105f}};
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            glm::vec2 p(x + 0.5f, y + 0.5f);
+            // Mowing stripes across the length, with a little per-pixel grain.
+            int band = int(p.y / (H / 14.f));
+            glm::vec4 grass = (band % 2) ? rgb(0x4c9a3b) : rgb(0x58a845);
+            float n = noise01(x, y, 17) * 0.08f - 0.04f;
+            grass += glm::vec4(n, n * 1.3f, n * 0.6f, 0.f);
+            float d = 1e9f;
+            for (auto& s : segs) d = std::min(d, segmentDistance(p, s.first, s.second));
+            d = std::min(d, std::abs(glm::length(p - centre) - circleR));
+            for (glm::vec2 s : spots) d = std::min(d, std::max(0.f, glm::length(p - s) - 4.f));
+            float line = std::clamp(half + 0.5f - d, 0.f, 1.f);
+            glm::vec4 c = glm::mix(grass, rgb(0xf4f6ee), line * 0.92f);
+            c.a = 1.f;
+            img.set(x, y, c);
+        }
+    }
+    return img;
+}
+
+Image makeBallTexture() {
+    // Equirectangular: u is longitude, v = 0 the top pole. Twelve dark patches sit on the
+    // vertices of an icosahedron, as on a stitched ball.
+    const int W = 512, H = 256;
+    Image img(W, H);
+    const float t = (1.f + std::sqrt(5.f)) / 2.f;
+    std::vector<glm::vec3> verts = {{-1, t, 0}, {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
+                                    {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
+    for (auto& v : verts) v = glm::normalize(v);
+    const float patch = std::cos(0.33f), seam = std::cos(0.345f);
+    for (int y = 0; y < H; ++y) {
+        float lat = (0.5f - (y + 0.5f) / H) * 3.14159265f;
+        for (int x = 0; x < W; ++x) {
+            float lon = (x + 0.5f) / W * 6.2831853f;
+            glm::vec3 d(std::cos(lat) * std::cos(lon), std::sin(lat), std::cos(lat) * std::sin(lon));
+            float best = -1;
+            for (auto& v : verts) best = std::max(best, glm::dot(d, v));
+            glm::vec4 c = rgb(0xf7f7f2);
+            if (best > patch) c = rgb(0x1b1b22);
+            else if (best > seam) c = rgb(0x8a8a90);
+            img.set(x, y, c);
+        }
+    }
+    return img;
+}
+
+Image makeNetTexture() {
+    const int N = 128, cells = 8;
+    Image img(N, N, glm::vec4(1, 1, 1, 0));
+    img.alpha = AlphaMode::Cutout;
+    const int step = N / cells;
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x)
+            if (x % step < 2 || y % step < 2) img.set(x, y, rgb(0xf2f2f2));
+    return img;
+}
+
+namespace {
+
+// Rows of spectators above a strip of concrete; `bias` tilts the shirt colours to one side's.
+Image makeCrowd(uint32_t seed, int bias) {
+    const int W = 512, H = 512, rows = 6, rowH = 80;
+    Image img(W, H, rgb(0x3a3d44));
+    img.fillRect(0, rows * rowH, W, H, rgb(0x8d8f93));  // concrete used by the stand's sides
+    const uint32_t shirts[] = {0x2a62d8, 0xd63131, 0xf0f0f0, 0xf5c542, 0x2fae5b, 0x222222, 0xe67e22, 0x8e44ad};
+    const uint32_t skins[] = {0xf1c27d, 0xe0ac69, 0xc68642, 0x8d5524, 0xffdbac};
+    for (int r = 0; r < rows; ++r) {
+        int top = r * rowH;
+        img.fillRect(0, top + rowH - 10, W, top + rowH, rgb(0x55585f));  // seat edge
+        for (int s = 0; s < 16; ++s) {
+            uint32_t h = hash32(seed * 977U + uint32_t(r) * 131U + uint32_t(s));
+            if ((h & 7) == 0) continue;  // an empty seat here and there
+            int cx = s * 32 + 16 + int(h >> 8) % 7 - 3;
+            uint32_t shirt = shirts[(h >> 12) % 8];
+            if (bias == 1 && (h >> 20) % 3 != 0) shirt = shirts[0];
+            if (bias == 2 && (h >> 20) % 3 != 0) shirt = shirts[1];
+            glm::vec4 body = rgb(shirt), skin = rgb(skins[(h >> 16) % 5]);
+            img.fillRect(cx - 11, top + 38, cx + 11, top + rowH - 10, body);
+            for (int y = -10; y <= 10; ++y)
+                for (int x = -10; x <= 10; ++x)
+                    if (x * x + y * y <= 90) img.set(cx + x, top + 26 + y, skin);
+        }
+    }
+    return img;
+}
+
+}  // namespace
+
+Image makeCrowdTexture(int side) { return makeCrowd(uint32_t(side + 2), side + 1); }
+
+Image makeShadowTexture() {
+    const int N = 128;
+    Image img(N, N);
+    img.alpha = AlphaMode::Blend;
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x) {
+            float dx = (x + 0.5f) / N * 2 - 1, dy = (y + 0.5f) / N * 2 - 1;
+            float r = std::sqrt(dx * dx + dy * dy);
+            float a = std::clamp((1.f - r) / 0.6f, 0.f, 1.f);
+            img.set(x, y, glm::vec4(0, 0, 0, 0.6f * a * a * (3 - 2 * a)));
+        }
+    return img;
+}
+
+Image makeKitTexture(int index) {
+    const int N = 256;
+    const uint32_t palette[] = {0x1f5fd1, 0xd12a2a, 0xf2f2f2, 0x1b1b1b, 0xf5c542, 0x2e9e4f,
+                                0xe67e22, 0x7d3cbf, 0x5fc3e8, 0x8b1e3f, 0xff77aa, 0x0b2a66};
+    uint32_t primary, secondary;
+    int pattern;
+    if (index <= 0) {  // the two default kits: plain, with white trim
+        primary = index == 0 ? 0x1f5fd1 : 0xd12a2a;
+        secondary = 0xf2f2f2;
+        pattern = 0;
+    } else {
+        primary = palette[index % 12];
+        secondary = palette[(index * 5 + 3) % 12];
+        if (secondary == primary) secondary = palette[(index + 2) % 12];
+        pattern = (index / 12 + index) % 7;
+    }
+    glm::vec4 a = rgb(primary), b = rgb(secondary);
+    Image img(N, N);
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x) {
+            bool alt = false;
+            switch (pattern) {
+                case 1: alt = (x / 32) % 2 == 1; break;                    // stripes
+                case 2: alt = (y / 32) % 2 == 1; break;                    // hoops
+                case 3: alt = x >= N / 2; break;                           // halves
+                case 4: alt = std::abs(x - y) < 28; break;                 // sash
+                case 5: alt = std::abs(y - 96 - std::abs(x - 128) / 2) < 16; break;  // chevron
+                case 6: alt = (x < N / 2) != (y < N / 2); break;           // quarters
+                default: break;
+            }
+            glm::vec4 c = alt ? b : a;
+            if (y < 18 || y >= N - 14) c = b;                              // collar and hem
+            float n = noise01(x, y, uint32_t(index + 99)) * 0.05f;
+            img.set(x, y, glm::vec4(glm::vec3(c) * (0.97f + n), 1.f));
+        }
+    return img;
+}
+
+}  // namespace bp

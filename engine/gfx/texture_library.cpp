@@ -1,0 +1,60 @@
+#include "engine/gfx/texture_library.h"
+
+namespace bp {
+
+TextureLibrary& TextureLibrary::instance() {
+    static TextureLibrary lib;
+    return lib;
+}
+
+TextureLibrary::TextureLibrary() {
+    addGenerator("white", [] { return Image(4, 4, glm::vec4(1.f)); });
+    addGenerator("pitch", makePitchTexture);
+    addGenerator("ball", makeBallTexture);
+    addGenerator("net", makeNetTexture);
+    addGenerator("crowd", [] { return makeCrowdTexture(-1); });
+    addGenerator("crowdBlue", [] { return makeCrowdTexture(0); });
+    addGenerator("crowdRed", [] { return makeCrowdTexture(1); });
+    addGenerator("shadow", makeShadowTexture);
+    for (int i = 0; i < kKitCount; ++i) addGenerator(kitTextureName(i), [i] { return makeKitTexture(i); });
+    addGenerator(kRedDefaultKit, [] { return makeKitTexture(-1); });
+}
+
+void TextureLibrary::add(std::string name, Image image) {
+    Entry& e = entries_[std::move(name)];
+    e.make = nullptr;
+    e.image = std::make_unique<Image>(std::move(image));
+    e.version = nextVersion_++;
+}
+
+void TextureLibrary::addGenerator(std::string name, std::function<Image()> make) {
+    Entry& e = entries_[std::move(name)];
+    e.make = std::move(make);
+    e.image.reset();
+    e.version = nextVersion_++;
+}
+
+bool TextureLibrary::has(std::string_view name) const { return entries_.find(name) != entries_.end(); }
+
+const Image* TextureLibrary::find(std::string_view name) {
+    auto it = entries_.find(name);
+    if (it == entries_.end()) return nullptr;
+    Entry& e = it->second;
+    if (!e.image && e.make) e.image = std::make_unique<Image>(e.make());
+    return e.image.get();
+}
+
+uint64_t TextureLibrary::version(std::string_view name) const {
+    auto it = entries_.find(name);
+    return it == entries_.end() ? 0 : it->second.version;
+}
+
+std::vector<std::string> TextureLibrary::names() const {
+    std::vector<std::string> out;
+    for (auto& [n, e] : entries_) out.push_back(n);
+    return out;
+}
+
+std::string kitTextureName(int index) { return "kit" + std::to_string(index); }
+
+}  // namespace bp
