@@ -56,12 +56,12 @@ int runGame(const AppOptions& opts) {
         return 1;
     }
 
+    RecordingBackend silent;  // outlives the engine: its sources switch off as the scene goes
     Engine engine;
     engine.store = store.get();
     engine.endOfFrame.push_back([s = store.get()] { s->commitFrame(); });
     engine.sceneBuilt = checkSceneOnLoad;
     engine.setPhysics(std::make_unique<PhysicsScene>());
-    RecordingBackend silent;
     engine.audio = &silent;
 
     if (!opts.headless) return runWindow(engine, opts);

@@ -24,6 +24,9 @@ public:
     // waits to start again from the top when the source is enabled (the music toggle relies on it).
     virtual void setSourceEnabled(uint64_t sourceId, bool enabled) = 0;
     virtual void setSourceVolume(uint64_t sourceId, float volume) = 0;
+    // False for a backend that only keeps account of what plays: it is handed loops by name
+    // alone, so nobody synthesises a soundtrack that is never heard.
+    virtual bool needsSamples() const { return true; }
     // Once a frame, with the real frame time.
     virtual void update(double realDt) {}
 };

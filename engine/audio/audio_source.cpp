@@ -5,9 +5,19 @@
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
 
+#include <unordered_map>
+
 namespace bp {
 
 namespace {
+// A loop as a backend that never plays samples sees it: its name.
+const AudioClip& namedOnly(const std::string& name) {
+    static std::unordered_map<std::string, AudioClip> clips;
+    auto [it, fresh] = clips.try_emplace(name);
+    if (fresh) it->second.name = name;
+    return it->second;
+}
+
 AudioBackend* backendOf(const Component& c) {
     Engine* e = c.object() ? c.object()->scene().engine() : nullptr;
     return e ? e->audio : nullptr;
@@ -36,8 +46,13 @@ void AudioSource::play() {
     }
     playing_ = true;
     if (!isLive()) return;
-    if (AudioBackend* b = backendOf(*this))
-        if (const AudioClip* c = findClip(clip)) b->playLoop(sourceId(), *c, volume);
+    AudioBackend* b = backendOf(*this);
+    if (!b) return;
+    if (!b->needsSamples()) {
+        b->playLoop(sourceId(), namedOnly(clip), volume);
+        return;
+    }
+    if (const AudioClip* c = findClip(clip)) b->playLoop(sourceId(), *c, volume);
 }
 
 void AudioSource::stop() {

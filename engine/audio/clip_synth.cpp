@@ -87,15 +87,38 @@ ClipLibrary::ClipLibrary() {
     for (std::thread& t : pool) t.join();
 }
 
+ClipLibrary::ClipLibrary(Lazy) : once_(new std::once_flag[entries().size()]) {
+    clips_.resize(entries().size());
+}
+
+void ClipLibrary::make(size_t i) const {
+    if (!once_) return;  // built whole at construction
+    std::call_once(once_[i], [this, i] {
+        const auto& e = entries()[i];
+        clips_[i].sampleRate = synth::kRate;
+        clips_[i].samples = e.make();
+        clips_[i].name = std::string(e.name);
+    });
+}
+
 const ClipLibrary& ClipLibrary::shared() {
-    static const ClipLibrary library;
+    static const ClipLibrary library{Lazy{}};
     return library;
 }
 
 const AudioClip* ClipLibrary::find(std::string_view name) const {
-    for (const AudioClip& c : clips_)
-        if (c.name == name) return &c;
+    const auto& table = entries();
+    for (size_t i = 0; i < table.size(); ++i)
+        if (table[i].name == name) {
+            make(i);
+            return &clips_[i];
+        }
     return nullptr;
+}
+
+const std::vector<AudioClip>& ClipLibrary::clips() const {
+    for (size_t i = 0; i < clips_.size(); ++i) make(i);
+    return clips_;
 }
 
 size_t ClipLibrary::bytes() const {

@@ -27,6 +27,8 @@
 //   music_loop        cheerful 15 s band track, loops seamlessly   the music source
 #pragma once
 
+#include <memory>
+#include <mutex>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -42,15 +44,22 @@ class ClipLibrary {
 public:
     // Synthesises every clip (a few tens of milliseconds). Most code wants shared() instead.
     ClipLibrary();
-    // The program's library, built on first use. Thread-safe.
+    // The program's library: each clip is made the first time it is asked for, so a headless run
+    // never pays for the music it does not hear. Thread-safe.
     static const ClipLibrary& shared();
 
     const AudioClip* find(std::string_view name) const;
-    const std::vector<AudioClip>& clips() const { return clips_; }
+    // Every clip, made now where it was not yet.
+    const std::vector<AudioClip>& clips() const;
     size_t bytes() const;
 
 private:
-    std::vector<AudioClip> clips_;  // in clipNames() order
+    struct Lazy {};
+    explicit ClipLibrary(Lazy);
+    void make(size_t i) const;
+
+    mutable std::vector<AudioClip> clips_;  // in clipNames() order
+    std::unique_ptr<std::once_flag[]> once_;
 };
 
 // The shared library's clip of that name, or nullptr for a name not in the list.

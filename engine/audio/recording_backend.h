@@ -24,6 +24,7 @@ public:
         bool dropped;  // the source was disabled: nothing was heard
     };
 
+    bool needsSamples() const override { return false; }
     void playOneShot(uint64_t sourceId, const AudioClip& clip, float volume, float pitch = 1.f) override;
     void playLoop(uint64_t sourceId, const AudioClip& clip, float volume) override;
     void stopLoop(uint64_t sourceId) override;

@@ -30,6 +30,9 @@ struct BodyDesc {
     bool canSleep = true;
     bool continuousCollision = false;
     bool freezeRotation = false;
+    // Per world axis: 0 locks movement (or turning) along (about) that axis, 1 leaves it free.
+    glm::vec3 linearFactor{1.f};
+    glm::vec3 angularFactor{1.f};
     int layer = 0;  // 0..31, for every solid collider of the body
     std::uint64_t owner = 0;
 };
@@ -89,6 +92,10 @@ public:
     void setContinuousCollision(bool on);
     bool freezeRotation() const;
     void setFreezeRotation(bool on);
+    glm::vec3 linearFactor() const;
+    void setLinearFactor(const glm::vec3& f);
+    glm::vec3 angularFactor() const;
+    void setAngularFactor(const glm::vec3& f);
     int layer() const;
     void setLayer(int layer);
     // A disabled body leaves the simulation (its colliders and joints go quiet) until enabled.

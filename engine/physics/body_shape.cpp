@@ -180,7 +180,8 @@ void Impl::applyMassProps(BodyRec& b) {
         rb.setMassProps(b.mass, b.inertiaPerKg * b.mass);
     }
     const btScalar turn = b.freezeRotation ? 0.f : 1.f;
-    rb.setAngularFactor(btVector3(turn, turn, turn));
+    rb.setAngularFactor(b.angularFactor * turn);
+    rb.setLinearFactor(b.linearFactor);
     rb.updateInertiaTensor();
     applyGravity(b);
 }

@@ -246,6 +246,8 @@ Body World::createBody(const BodyDesc& d) {
     b->canSleep = d.canSleep;
     b->ccd = d.continuousCollision;
     b->freezeRotation = d.freezeRotation;
+    b->linearFactor = btVector3(d.linearFactor.x, d.linearFactor.y, d.linearFactor.z);
+    b->angularFactor = btVector3(d.angularFactor.x, d.angularFactor.y, d.angularFactor.z);
     b->layer = detail::clampLayer(d.layer);
     b->owner = d.owner;
     b->empty = std::make_unique<btEmptyShape>();

@@ -50,6 +50,22 @@ void RigidBody::setDrag(float d) {
     body().setLinearDrag(d);
 }
 
+void RigidBody::setCenterOfMass(const glm::vec3& local) {
+    hasCenterOfMass = true;
+    centerOfMass = local;
+    body().setCenterOfMass(local);
+}
+
+void RigidBody::setLinearFactor(const glm::vec3& f) {
+    linearFactor = f;
+    body().setLinearFactor(f);
+}
+
+void RigidBody::setAngularFactor(const glm::vec3& f) {
+    angularFactor = f;
+    body().setAngularFactor(f);
+}
+
 void RigidBody::setAngularDrag(float d) {
     angularDrag = d;
     body().setAngularDrag(d);

@@ -43,6 +43,8 @@ public:
     bool isKinematic = false;
     bool continuous = false;      // continuous collision, for the fast ball
     bool freezeRotation = false;
+    glm::vec3 linearFactor{1.f};  // per world axis: 0 locks it (like a body's position/rotation constraints)
+    glm::vec3 angularFactor{1.f};
     bool canSleep = false;        // players and the ball never sleep
     bool hasCenterOfMass = false;
     glm::vec3 centerOfMass{0.f};  // local, used when hasCenterOfMass
@@ -57,6 +59,9 @@ public:
     void setMass(float m);
     void setUseGravity(bool on);
     void setDrag(float d);
+    void setCenterOfMass(const glm::vec3& local);
+    void setLinearFactor(const glm::vec3& f);
+    void setAngularFactor(const glm::vec3& f);
     void setAngularDrag(float d);
     // World space. Force and Acceleration act during the next fixed step only.
     void addForce(const glm::vec3& f, ForceMode mode = ForceMode::Force);

@@ -75,6 +75,8 @@ void PhysicsScene::makeBody(RigidBody* rb) {
     d.canSleep = rb->canSleep;
     d.continuousCollision = rb->continuous;
     d.freezeRotation = rb->freezeRotation;
+    d.linearFactor = rb->linearFactor;
+    d.angularFactor = rb->angularFactor;
     d.layer = rb->layer;
     d.owner = o.id();
     rb->body_.v = world_.createBody(d);

@@ -126,3 +126,23 @@ TEST(PhysicsScene, JointedFigureHoldsTogetherAndLimitsChangeLive) {
     w.e.runFrame(1.0 / 60);
     EXPECT_EQ(PhysicsScene::of(w.e)->bodies().size(), 1u);
 }
+
+TEST(PhysicsScene, AxisLocksKeepAPlayerInThePitchsPlane) {
+    World w;
+    Object& p = w.s.create("BluePlayer1");
+    p.setLocalPosition({0, 2, 0});
+    auto& rb = p.add<RigidBody>();
+    rb.angularFactor = {1, 0, 0};  // turns only about x
+    rb.linearFactor = {0, 1, 1};   // moves only in y-z
+    p.add<BoxCollider>().size = {0.6f, 1.f, 0.4f};
+    w.s.awake();
+    w.e.runFrames(2);
+    rb.addTorque({30, 30, 30}, ForceMode::Impulse);
+    rb.addForce({50, 0, 20}, ForceMode::Impulse);
+    w.e.runSeconds(0.5);
+    EXPECT_NEAR(p.position().x, 0.f, 1e-5f);
+    EXPECT_GT(std::abs(p.position().z), 0.1f);
+    glm::vec3 fwd = p.rotation() * glm::vec3(1, 0, 0);
+    EXPECT_NEAR(fwd.x, 1.f, 1e-4f) << "no yaw or roll";
+    EXPECT_GT(std::abs(rb.angularVelocity().x) + std::abs(p.rotation().x), 0.01f) << "but it still pitches";
+}

@@ -65,6 +65,8 @@ struct BodyRec {
     bool canSleep = true;
     bool ccd = false;
     bool freezeRotation = false;
+    btVector3 linearFactor{1, 1, 1};
+    btVector3 angularFactor{1, 1, 1};
     bool enabled = true;
     bool inWorld = false;
     int layer = 0;
