@@ -34,8 +34,9 @@
 
 namespace bp {
 
-// Fills an empty scene and calls scene.awake(). Needs the engine's physics set beforehand for
-// the bodies to simulate (PhysicsScene); without it the world is built but does not move.
+// Fills an empty scene that is not awake yet and calls scene.awake(): the way to get it is
+// `registerScenes(engine); engine.loadSceneNow(1);`. Needs the engine's physics and store set
+// beforehand; without physics the world is built but does not move.
 void buildGameScene(Scene& scene);
 // The same without waking the scene: the engine wakes a registered scene itself, after it has
 // checked the scene's contract.

@@ -84,24 +84,30 @@ void buildPlayer(Scene& s, const PlayerSpec& p) {
 
     Object& head = part(s, "Head_jnt", root, p.tag, {0.f, kNeckY, 0.f}, kHeadSize, kHeadSize.y * 0.5f, kHeadMass, skin);
     joint(head, root, {1.f, 0.f, 0.f}, -kStiffTwist, kStiffTwist, kStiffSwing);
+    head.get<BoxCollider>()->material.bounciness = kHeadBounce;
 
     Object* legs[4] = {};
     const char* sides[2] = {"Left", "Right"};
     for (int i = 0; i < 2; ++i) {
-        const float x = (i == 0 ? -1.f : 1.f) * kLegX;
+        // Sides as the figure sees them: red faces -z, so his left leg is at +x. Both kicking legs
+        // then stand on the +x side, in line with the ball's kick-off spot (x 0.23).
+        const float x = (i == 0 ? -1.f : 1.f) * (p.blue ? 1.f : -1.f) * kLegX;
         Object& upper = part(s, n + "UpperLeg_" + sides[i] + "_jnt", root, p.tag, {x, kHipY, 0.f}, kUpperLegSize,
                              -kUpperLegSize.y * 0.5f, kUpperLegMass, shorts);
         joint(upper, root, {1.f, 0.f, 0.f}, -kStiffTwist, kStiffTwist, kStiffSwing);
-        Object& lower = part(s, n + "LowerLeg_" + sides[i] + "_jnt", root, p.tag, {x, kKneeY, 0.f}, kLowerLegSize,
-                             -kLowerLegSize.y * 0.5f, kLowerLegMass, kitColor);
         const bool kicking = p.blue ? i == 1 : i == 0;
+        const float fwd = p.blue ? 1.f : -1.f;
+        Object& lower = part(s, n + "LowerLeg_" + sides[i] + "_jnt", root, p.tag, {x, kKneeY, 0.f}, kShinSize,
+                             -kShinSize.y * 0.5f, kLowerLegMass, kitColor);
+        auto& boot = lower.add<BoxCollider>();
+        const float depth = kicking ? kKickingBootDepth : kStandingBootDepth;
+        boot.size = {kBootWidth, kBootHeight, depth};
+        boot.center = {0.f, -kShinSize.y - kBootHeight * 0.5f, kicking ? fwd * depth * 0.5f : 0.f};
+        boot.material = kit::material(kPartFriction, kPartBounce);
+        kit::mesh(lower, MeshKind::Box, boot.size, {0.12f, 0.12f, 0.14f, 1.f}, boot.center);
         if (kicking) {
-            // Positive twist swings the boot forward: towards +z for blue, -z for red. It turns
-            // about its heel, so the whole sole lifts off the grass at once instead of digging in
-            // and shoving the player backwards.
-            const float fwd = p.blue ? 1.f : -1.f;
-            joint(lower, upper, {-fwd, 0.f, 0.f}, kKickLegRestLow, kKickLegRestHigh, kKickLegSwing,
-                  {0.f, 0.f, -fwd * kLowerLegSize.z * 0.5f});
+            // Positive twist swings the boot forward: towards +z for blue, -z for red.
+            joint(lower, upper, {-fwd, 0.f, 0.f}, kKickLegRestLow, kKickLegRestHigh, kKickLegSwing);
         } else {
             joint(lower, upper, {1.f, 0.f, 0.f}, -kStiffTwist, kStiffTwist, kStiffSwing);
         }
@@ -126,6 +132,7 @@ void buildPlayer(Scene& s, const PlayerSpec& p) {
     pc.tekmeYemeFactor = kTekmeYemeFactor;
     pc.transformPower = kTransformPower;
     pc.spammingBalanceForce = kSpammingBalanceForce;
+    pc.kafaHeadShotTorq = kKafaHeadShotTorq;
     pc.shadowProjectorFollowVector = kShadowFollow;
     pc.centerOffMass_ = kCenterOffMass;
 

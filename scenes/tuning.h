@@ -47,21 +47,30 @@ inline constexpr glm::vec3 kStrikerCritShootVector{0.f, 1.2f, 1.4f};
 inline constexpr bool kExternalEffectsStriker = true;  // strikers' kicks get their boost too
 
 // ---- The players -------------------------------------------------------------------------------
-// A cube-bodied figure, root = torso. Its origin is where the game places it (y 0.36 at kick-off),
-// at knee height: the torso sits above it, the legs hang below with the feet 0.02 above the ground.
+// A cube-bodied figure, root = torso. Its origin is where the game places it (y 0.36 at kick-off):
+// the torso sits above it, the legs hang below with the soles 0.02 above the ground.
 // The root's centre of mass stays at that origin (the game sets it to zero), far below the
 // torso, so a player is a weeble that the self-righting torque can always stand up again.
 inline constexpr glm::vec3 kTorsoSize{0.8f, 1.0f, 0.5f};
-inline constexpr float kTorsoBottom = 0.36f;           // torso spans 0.36..1.36 above the origin
+inline constexpr float kTorsoBottom = 0.40f;           // torso spans 0.40..1.40 above the origin
 inline constexpr glm::vec3 kHeadSize{0.6f, 0.6f, 0.6f};
-inline constexpr float kNeckY = 1.38f;                 // the head's origin (it grows from the neck)
-inline constexpr float kHipY = 0.36f;
-inline constexpr float kKneeY = 0.02f;
+inline constexpr float kNeckY = 1.42f;                 // the head's origin (it grows from the neck)
+inline constexpr float kHipY = 0.40f;
+inline constexpr float kKneeY = 0.20f;
 inline constexpr float kLegX = 0.2f;                   // legs at +-0.2
-inline constexpr glm::vec3 kUpperLegSize{0.24f, 0.32f, 0.26f};
-// The boot is a little deeper than the torso, so a player lying on his face or back still has a
-// foot on the ground: that is what lets the self-righting (which needs a leg down) stand him up.
-inline constexpr glm::vec3 kLowerLegSize{0.22f, 0.34f, 0.56f};
+inline constexpr glm::vec3 kUpperLegSize{0.24f, 0.20f, 0.26f};  // a short thigh under the torso
+// The lower leg is a shin and a boot. The kick turns it about the knee, so it must clear the
+// torso (the knee sits 0.2 under it and the shin is thin) and must not dig into the grass: the
+// kicking boot reaches forward from under the knee only, so every point of its sole rises as it
+// swings (a boot reaching behind the knee shoves the player backwards). The standing boot is a
+// little deeper than the torso both ways, the kicking boot well ahead of it, so a player lying on
+// his face or his back still has a foot on the ground: that is what lets the self-righting (which
+// needs a leg down) stand him up.
+inline constexpr glm::vec3 kShinSize{0.22f, 0.36f, 0.24f};
+inline constexpr float kBootHeight = 0.18f;
+inline constexpr float kBootWidth = 0.24f;
+inline constexpr float kStandingBootDepth = 0.62f;     // centred under the knee
+inline constexpr float kKickingBootDepth = 0.5f;       // from under the knee forwards
 // Masses as the scene gives them; PlayerController2 doubles them every frame (massMultiplier 2),
 // so a player weighs 37 kg in play: the 7600 and 8800 jump forces (acting for one 0.02 s step)
 // then lift a striker about 4.1 m/s and a keeper 4.7 m/s, hops of 0.85 and 1.1 units lasting
@@ -73,6 +82,9 @@ inline constexpr float kUpperLegMass = 1.6f;
 inline constexpr float kLowerLegMass = 1.6f;
 inline constexpr float kPartFriction = 0.8f;
 inline constexpr float kPartBounce = 0.2f;
+// Heads are springy: a hard ball comes off a head at over 7 along the pitch (0.78 of 12), the
+// speed at which a header knocks the player down, and headers fly.
+inline constexpr float kHeadBounce = 0.7f;
 inline constexpr float kPartAngularDrag = 0.5f;
 inline constexpr float kRootAngularDrag = 0.5f;
 inline constexpr float kRootDrag = 0.1f;
@@ -97,6 +109,10 @@ inline constexpr glm::vec3 kTransformPower{0.f, 0.f, 1.5f};
 inline constexpr glm::vec2 kBalanceUpLimits{1.f, 90.f};
 inline constexpr glm::vec2 kBalanceDownLimits{270.f, 359.f};
 inline constexpr float kSpammingBalanceForce = 2.f;    // mashing towards the ball: twice the pull back
+// A head hit's backward throw (an impulse torque). The game's 4000 is for a much heavier body: on
+// these it would spin a player like a propeller at the 70 rad/s cap. 120 throws him onto his back
+// in about a third of a second.
+inline constexpr float kKafaHeadShotTorq = 120.f;
 // Being kicked: pushed back towards the own goal and up a little, and tipped (tekmeTorque).
 inline constexpr glm::vec3 kTekmeYemeFactor{0.f, 1500.f, 3000.f};
 // The shadow sits under the feet: the game offsets it by the root's height (0.36 standing).

@@ -8,7 +8,7 @@
 #include "engine/store/settings_store.h"
 #include "match/ball_start.h"
 #include "match/main_script.h"
-#include "scenes/game_scene.h"
+#include "scenes/scenes.h"
 
 #include <chrono>
 #include <cstdio>
@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
         Engine e;
         e.store = store.get();
         e.setPhysics(std::make_unique<PhysicsScene>());
-        buildGameScene(e.scene());
+        registerScenes(e);
+        e.loadSceneNow(1);
         e.runFrames(3);
         Scene& s = e.scene();
         auto* m = s.find("MainObj")->get<MainScript>();
@@ -54,6 +55,11 @@ int main(int argc, char** argv) {
         long upright[4] = {0, 0, 0, 0}, frames = 0;
         int touches[2] = {0, 0};
         std::string lastTag;
+        const bool goalLog = std::getenv("GOAL_LOG") != nullptr;
+        int lastBlue = 0, lastRed = 0;
+        double kickOffAt = 0;
+        bool lastSira = m->sira_Red, lastBlueAtt = m->blueAttacking;
+        std::string lastPlayerTouch;
         const auto t0 = std::chrono::steady_clock::now();
         const double start = e.clock().time();
         while (!m->gameEndFlag && e.clock().time() - start < maxSeconds) {
@@ -61,8 +67,21 @@ int main(int argc, char** argv) {
             ++frames;
             for (int i = 0; i < 4; ++i)
                 if (glm::dot(players[i]->up(), glm::vec3(0, 1, 0)) > 0.866f) ++upright[i];
+            if (m->sira_Red != lastSira || m->blueAttacking != lastBlueAtt) {
+                lastSira = m->sira_Red;
+                lastBlueAtt = m->blueAttacking;
+                kickOffAt = e.clock().time();
+            }
+            if (goalLog && (m->blueTeamScore != lastBlue || m->redTeamScore != lastRed)) {
+                std::printf("   goal %s at %.1f, %.1f s after %s kick-off, last player touch %s\n",
+                            m->blueTeamScore != lastBlue ? "blue" : "red", e.clock().time() - start,
+                            e.clock().time() - kickOffAt, m->sira_Red ? "red's" : "blue's", lastPlayerTouch.c_str());
+                lastBlue = m->blueTeamScore;
+                lastRed = m->redTeamScore;
+            }
             if (ball->balllastHitTagName != lastTag) {
                 lastTag = ball->balllastHitTagName;
+                if (lastTag.rfind("player", 0) == 0) lastPlayerTouch = lastTag;
                 if (lastTag.rfind("player1", 0) == 0) ++touches[0];
                 if (lastTag.rfind("player2", 0) == 0) ++touches[1];
             }

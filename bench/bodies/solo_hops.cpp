@@ -20,15 +20,17 @@ int main(int argc, char** argv) {
     const double period = argc > 4 ? std::atof(argv[4]) : 1.2;
     Engine e;
     e.setPhysics(std::make_unique<PhysicsScene>());
+    e.registerScene(1, [&who](Scene& s) {
+        buildPitch(s);
+        buildGoals(s);
+        buildPlayers(s);
+        for (const char* n : {"BluePlayer1", "BluePlayer2", "RedPlayer1", "RedPlayer2"})
+            if (who != n) s.destroy(s.findAny(n));
+        s.flushDestroyed();
+        wireGameScene(s);
+    });
+    e.loadSceneNow(1);
     Scene& s = e.scene();
-    buildPitch(s);
-    buildGoals(s);
-    buildPlayers(s);
-    for (const char* n : {"BluePlayer1", "BluePlayer2", "RedPlayer1", "RedPlayer2"})
-        if (who != n) s.destroy(s.findAny(n));
-    s.flushDestroyed();
-    wireGameScene(s);
-    s.awake();
     e.runSeconds(1.0);
     auto* pc = s.find(who)->get<PlayerController2>();
     const bool verbose = std::getenv("SOLO_VERBOSE") != nullptr;
@@ -36,9 +38,11 @@ int main(int argc, char** argv) {
     auto show = [&](const char* what) {
         if (!verbose) return;
         glm::vec3 p = pc->object()->position(), v = rb->velocity(), w = rb->angularVelocity();
-        std::printf("   %s t %.2f z %6.2f y %5.2f ang %5.1f vz %5.2f vy %5.2f wx %5.2f legs %d%d b3 %d\n", what,
-                    e.clock().time(), p.z, p.y, pc->angleAboutX(), v.z, v.y, w.x, pc->leftLegOnGround,
-                    pc->rightLegOnGround, pc->balanceToBalance3);
+        auto* j = pc->shooterLeg->get<CharacterJoint>();
+        std::printf("   %s t %.2f z %6.2f y %5.2f ang %5.1f vz %5.2f vy %5.2f wx %5.2f legs %d%d b3 %d twist %5.1f [%5.1f %5.1f]\n",
+                    what, e.clock().time(), p.z, p.y, pc->angleAboutX(), v.z, v.y, w.x, pc->leftLegOnGround,
+                    pc->rightLegOnGround, pc->balanceToBalance3, j->twistAngle(), j->lowTwistLimit.limit,
+                    j->highTwistLimit.limit);
     };
     double maxLean = 0;
     int upright = 0, frames = 0;

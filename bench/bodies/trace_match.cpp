@@ -7,7 +7,7 @@
 #include "engine/store/settings_store.h"
 #include "match/main_script.h"
 #include "match/player_controller2.h"
-#include "scenes/game_scene.h"
+#include "scenes/scenes.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
     Engine e;
     e.store = store.get();
     e.setPhysics(std::make_unique<PhysicsScene>());
-    buildGameScene(e.scene());
+    registerScenes(e);
+    e.loadSceneNow(1);
     e.runFrames(3);
     Scene& s = e.scene();
     auto* m = s.find("MainObj")->get<MainScript>();
