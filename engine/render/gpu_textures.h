@@ -1,0 +1,44 @@
+// GPU copies of the named textures and of atlas pages, uploaded on first use and again when the
+// picture behind a name changes. Needs a current GL context.
+#pragma once
+#include "engine/gfx/atlas.h"
+#include "engine/gfx/image.h"
+#include "engine/render/gl.h"
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bp {
+
+class GpuTextures {
+public:
+    GpuTextures() = default;
+    ~GpuTextures();
+    GpuTextures(const GpuTextures&) = delete;
+    GpuTextures& operator=(const GpuTextures&) = delete;
+
+    struct Entry {
+        GLuint id = 0;
+        AlphaMode alpha = AlphaMode::Opaque;
+        uint64_t version = 0;
+        int width = 0, height = 0;
+    };
+
+    // A texture of the TextureLibrary; unknown names give the plain white texture (logged once).
+    const Entry& named(std::string_view name);
+    GLuint atlasPage(const Atlas& atlas, int page);
+    GLuint white();
+
+    static GLuint upload(const Image& img, bool mipmaps, bool repeat);
+    static void reupload(GLuint id, const Image& img, bool mipmaps);
+
+private:
+    std::map<std::string, Entry, std::less<>> named_;
+    std::map<std::pair<const Atlas*, int>, Entry> pages_;
+    std::vector<std::string> missing_;
+    GLuint white_ = 0;
+};
+
+}  // namespace bp

@@ -1,0 +1,30 @@
+#include "engine/render/renderer.h"
+
+#include "engine/render/gpu_textures.h"
+#include "engine/render/ui_renderer.h"
+
+namespace bp {
+
+Renderer::Renderer() = default;
+
+Renderer::~Renderer() {
+    ui_.reset();
+    world_.reset();
+    textures_.reset();
+}
+
+bool Renderer::init() {
+    textures_ = std::make_unique<GpuTextures>();
+    world_ = std::make_unique<SceneRenderer>(*textures_);
+    ui_ = std::make_unique<UiRenderer>(*textures_);
+    return world_->init() && ui_->init();
+}
+
+void Renderer::draw(Scene& scene, double scaledDt, double realTime, int width, int height) {
+    stats_ = {};
+    if (width <= 0 || height <= 0) return;  // minimised: nothing to draw into
+    world_->draw(scene, scaledDt, width, height, stats_);
+    ui_->draw(scene, ScreenFit::of(width, height), realTime, stats_);
+}
+
+}  // namespace bp

@@ -1,0 +1,430 @@
+#include "engine/render/scene_renderer.h"
+
+#include "engine/gfx/mesh_data.h"
+#include "engine/gfx/renderable.h"
+#include "engine/render/shaders.h"
+#include "engine/ui/widgets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+namespace bp {
+
+namespace {
+
+// The game's world is authored left-handed (x right, y up, z forward, as the camera sees it);
+// GL looks down -z, so the view flips z, which also flips the winding of front faces.
+const glm::mat4 kFlipZ = glm::scale(glm::mat4(1.f), glm::vec3(1.f, 1.f, -1.f));
+
+glm::mat4 viewOf(const glm::mat4& world) {
+    glm::vec3 pos(world[3]);
+    glm::mat3 r(world);
+    for (int c = 0; c < 3; ++c) {
+        float len = glm::length(r[c]);
+        r[c] = len > 1e-6f ? r[c] / len : glm::vec3(c == 0, c == 1, c == 2);
+    }
+    glm::mat4 rigid(r);
+    rigid[3] = glm::vec4(pos, 1.f);
+    return kFlipZ * glm::inverse(rigid);
+}
+
+}  // namespace
+
+SceneRenderer::SceneRenderer(GpuTextures& textures) : textures_(textures) {}
+
+SceneRenderer::~SceneRenderer() {
+    for (auto& row : meshPrograms_)
+        for (GLuint p : row)
+            if (p) glDeleteProgram(p);
+    for (GLuint p : {depthProgram_, depthCutProgram_, skyProgram_, particleProgram_})
+        if (p) glDeleteProgram(p);
+    for (GLuint b : {instanceVbo_, particleQuadVbo_, particleVbo_})
+        if (b) glDeleteBuffers(1, &b);
+    for (GLuint v : {particleVao_, emptyVao_})
+        if (v) glDeleteVertexArrays(1, &v);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+}
+
+bool SceneRenderer::init() {
+    bool ok = true;
+    for (int cut = 0; cut < 2; ++cut)
+        for (int shadowed = 0; shadowed < 2; ++shadowed) {
+            std::string src = shaders::header(cut, shadowed) + shaders::kMeshFrag;
+            meshPrograms_[cut][shadowed] = gl::program("mesh", shaders::kMeshVert, src.c_str());
+            ok &= meshPrograms_[cut][shadowed] != 0;
+        }
+    depthProgram_ = gl::program("depth", shaders::kDepthVert, (shaders::header(false, false) + shaders::kDepthFrag).c_str());
+    depthCutProgram_ = gl::program("depth", shaders::kDepthVert, (shaders::header(true, false) + shaders::kDepthFrag).c_str());
+    skyProgram_ = gl::program("sky", shaders::kSkyVert, shaders::kSkyFrag);
+    particleProgram_ = gl::program("particles", shaders::kParticleVert, shaders::kParticleFrag);
+    if (!ok || !depthProgram_ || !depthCutProgram_ || !skyProgram_ || !particleProgram_) return false;
+    // A software rasteriser pays for a shadow-map look-up on every pixel; there the game's own
+    // blob shadows do the job alone.
+    const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::string renderer = r ? r : "";
+    softwareGl_ = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
+                  renderer.find("Software") != std::string::npos || renderer.find("swrast") != std::string::npos;
+    glGenBuffers(1, &instanceVbo_);
+    glGenVertexArrays(1, &emptyVao_);
+
+    // Particles: one unit quad, instanced.
+    const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+    glGenVertexArrays(1, &particleVao_);
+    glBindVertexArray(particleVao_);
+    glGenBuffers(1, &particleQuadVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleQuadVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glGenBuffers(1, &particleVbo_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    for (int i = 0; i < 3; ++i) {
+        glEnableVertexAttribArray(GLuint(3 + i));
+        glVertexAttribPointer(GLuint(3 + i), 4, GL_FLOAT, GL_FALSE, sizeof(ParticleQuad),
+                              (void*)(sizeof(glm::vec4) * size_t(i)));
+        glVertexAttribDivisor(GLuint(3 + i), 1);
+    }
+    glBindVertexArray(0);
+
+    // The sun's depth map, compared in hardware (2x2 filtered).
+    glGenTextures(1, &shadowTex_);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Beyond the map everything is in the sun.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float border[4] = {1.f, 1.f, 1.f, 1.f};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) glClear(GL_DEPTH_BUFFER_BIT);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        glDeleteFramebuffers(1, &shadowFbo_);
+        shadowFbo_ = 0;
+    }
+    return true;
+}
+
+void SceneRenderer::gather(Object& o, const glm::mat4& parent) {
+    if (!o.activeSelf() || o.destroyed()) return;
+    const glm::mat4 world = parent * o.localMatrix();
+    int index = 0;
+    for (auto& comp : o.components()) {
+        Component* c = comp.get();
+        ++index;
+        if (!c->isLive()) continue;
+        if (auto* mr = dynamic_cast<MeshRenderer*>(c)) {
+            glm::mat4 model = glm::scale(glm::translate(world, mr->offset), mr->size);
+            float aspect = 1.f;
+            if (mr->mesh == MeshKind::Capsule) {
+                float d = std::max(glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[2])));
+                aspect = d > 1e-6f ? glm::length(glm::vec3(model[1])) / d : 1.f;
+            }
+            Key key{int(mr->mesh), mr->mesh == MeshKind::Capsule ? GpuMeshes::aspectBucket(aspect) : 0,
+                    mr->texture.empty() ? std::string("white") : mr->texture};
+            MeshInstance inst{model, mr->color,
+                              glm::vec4(mr->uvScale, mr->unlit ? 1.f : 0.f, meshIsDoubleSided(mr->mesh) ? 1.f : 0.f)};
+            const auto& tex = textures_.named(key.texture);
+            if (mr->color.a < 0.999f || tex.alpha == AlphaMode::Blend) {
+                seeThrough_.push_back({0.f, std::move(key), inst});
+            } else {
+                Batch& b = batches_[key];
+                b.items.push_back(inst);
+                b.casts.push_back(mr->castShadow);
+            }
+        } else if (auto* cam = dynamic_cast<Camera*>(c)) {
+            if (!camera_ || cam->depth > cameraDepth_) {
+                camera_ = cam;
+                cameraDepth_ = cam->depth;
+                cameraWorld_ = world;
+            }
+        } else if (auto* light = dynamic_cast<Light*>(c)) {
+            if (!light_) light_ = light;
+        } else if (auto* pe = dynamic_cast<ParticleEmitter*>(c)) {
+            emitters_.push_back({pe, {o.id() * 16 + ObjectId(index), world}});
+        }
+    }
+    for (Object* ch : o.children()) gather(*ch, world);
+}
+
+void SceneRenderer::drawBatches(GLuint program, GLuint cutProgram, bool shadowPass, RenderStats& stats) {
+    GLuint current = 0;
+    for (auto& [key, b] : batches_) {
+        if (b.items.empty()) continue;
+        // A plane lies flat on what is under it: its shadow would fall on nothing.
+        if (shadowPass && MeshKind(key.mesh) == MeshKind::Plane) continue;
+        const auto& tex = textures_.named(key.texture);
+        const GpuMesh& mesh = meshes_.get(MeshKind(key.mesh), key.bucket / 4.f);
+        GLuint want = tex.alpha == AlphaMode::Cutout ? cutProgram : program;
+        if (want != current) {
+            glUseProgram(want);
+            current = want;
+        }
+        if (!shadowPass) {
+            if (meshIsDoubleSided(MeshKind(key.mesh))) glDisable(GL_CULL_FACE);
+            else glEnable(GL_CULL_FACE);
+        }
+        glBindTexture(GL_TEXTURE_2D, tex.id);
+        if (shadowPass) {
+            // Only the casters: draw them as runs of consecutive instances.
+            size_t i = 0;
+            while (i < b.items.size()) {
+                while (i < b.items.size() && !b.casts[i]) ++i;
+                size_t j = i;
+                while (j < b.items.size() && b.casts[j]) ++j;
+                if (j > i) {
+                    GpuMeshes::bindInstances(mesh, instanceVbo_, (b.offset + i) * sizeof(MeshInstance));
+                    glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(j - i));
+                    ++stats.drawCalls;
+                }
+                i = j;
+            }
+        } else {
+            GpuMeshes::bindInstances(mesh, instanceVbo_, b.offset * sizeof(MeshInstance));
+            glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.items.size()));
+            ++stats.drawCalls;
+            stats.meshInstances += int(b.items.size());
+        }
+    }
+}
+
+void SceneRenderer::draw(Scene& scene, double scaledDt, int width, int height, RenderStats& stats) {
+    camera_ = nullptr;
+    light_ = nullptr;
+    for (auto& [k, b] : batches_) {
+        b.items.clear();
+        b.casts.clear();
+    }
+    seeThrough_.clear();
+    emitters_.clear();
+    for (Object* root : scene.roots()) gather(*root, glm::mat4(1.f));
+
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    if (!camera_) {
+        // Nothing to look through (a menu-only or loading scene): a dark backdrop for the UI.
+        glClearColor(0.05f, 0.06f, 0.09f, 1.f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        particles_.beginFrame(scaledDt);
+        particles_.endFrame();
+        return;
+    }
+    Camera& cam = *camera_;
+    const float aspect = float(width) / float(std::max(1, height));
+    const glm::mat4 view = viewOf(cameraWorld_);
+    const glm::mat4 proj = glm::perspective(glm::radians(std::clamp(cam.fieldOfView, 1.f, 179.f)), aspect,
+                                            std::max(0.001f, cam.nearPlane), std::max(cam.nearPlane + 0.01f, cam.farPlane));
+    const glm::mat4 viewProj = proj * view;
+
+    // One upload of every opaque instance, batch after batch, nearest first within a batch so the
+    // depth test spares the pixels behind (batches order planes, the ground, last).
+    const glm::vec3 eyePos(cameraWorld_[3]);
+    for (auto& [k, b] : batches_) {
+        if (b.items.size() < 2 || b.items.size() > 256) continue;
+        std::vector<size_t> order(b.items.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        auto dist = [&](size_t i) { return glm::length(glm::vec3(b.items[i].model[3]) - eyePos); };
+        std::sort(order.begin(), order.end(), [&](size_t x, size_t y) { return dist(x) < dist(y); });
+        std::vector<MeshInstance> items;
+        std::vector<bool> casts;
+        for (size_t i : order) {
+            items.push_back(b.items[i]);
+            casts.push_back(b.casts[i]);
+        }
+        b.items.swap(items);
+        b.casts.swap(casts);
+    }
+    upload_.clear();
+    for (auto& [k, b] : batches_) {
+        b.offset = upload_.size();
+        upload_.insert(upload_.end(), b.items.begin(), b.items.end());
+    }
+    // See-through meshes go last, farthest first.
+    const glm::vec3 eye(cameraWorld_[3]);
+    for (auto& s : seeThrough_) s.distance = glm::length(glm::vec3(s.inst.model[3]) - eye);
+    std::sort(seeThrough_.begin(), seeThrough_.end(), [](const SeeThrough& a, const SeeThrough& b) { return a.distance > b.distance; });
+    const size_t seeThroughOffset = upload_.size();
+    for (auto& s : seeThrough_) upload_.push_back(s.inst);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(upload_.size() * sizeof(MeshInstance)), upload_.data(), GL_STREAM_DRAW);
+
+    // The sun.
+    glm::vec3 toLight(0.3f, 1.f, -0.4f);
+    glm::vec3 lightColor(1.f);
+    float ambient = 0.4f;
+    bool shadows = false;
+    glm::mat4 lightViewProj(1.f);
+    if (light_) {
+        glm::vec3 d = light_->direction;
+        if (glm::length(d) < 1e-6f) d = glm::vec3(0, -1, 0);
+        toLight = -glm::normalize(d);
+        lightColor = light_->color * light_->intensity;
+        ambient = light_->ambient;
+        shadows = light_->shadows && shadowFbo_ && !softwareGl_;
+        if (shadows) {
+            float e = std::max(1.f, light_->shadowExtent);
+            glm::vec3 c = light_->shadowCenter;
+            glm::vec3 up = std::abs(toLight.y) > 0.95f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+            glm::mat4 lv = glm::lookAt(c + toLight * e * 2.f, c, up);
+            lightViewProj = glm::ortho(-e, e, -e, e, 0.1f, e * 4.f) * lv;
+        }
+    }
+    if (shadows) {
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glViewport(0, 0, kShadowSize, kShadowSize);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(2.f, 4.f);
+        for (GLuint p : {depthProgram_, depthCutProgram_}) {
+            glUseProgram(p);
+            glUniformMatrix4fv(gl::uniform(p, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+            glUniform1i(gl::uniform(p, "uTex"), 0);
+            glUniform1f(gl::uniform(p, "uAlphaCut"), 0.5f);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        drawBatches(depthProgram_, depthCutProgram_, true, stats);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+    }
+
+    glClearColor(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CW);  // see kFlipZ
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+
+    const glm::vec3 skyAmb = glm::mix(glm::vec3(cam.clearColor), glm::vec3(1.f), 0.55f);
+    const glm::vec3 groundAmb(0.55f, 0.6f, 0.5f);
+    GLuint meshProgram = meshPrograms_[0][shadows], meshCutProgram = meshPrograms_[1][shadows];
+    for (GLuint p : {meshProgram, meshCutProgram}) {
+        glUseProgram(p);
+        glUniformMatrix4fv(gl::uniform(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix4fv(gl::uniform(p, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        glUniform1i(gl::uniform(p, "uTex"), 0);
+        glUniform1i(gl::uniform(p, "uShadow"), 1);
+        glUniform3fv(gl::uniform(p, "uToLight"), 1, glm::value_ptr(toLight));
+        glUniform3fv(gl::uniform(p, "uLightColor"), 1, glm::value_ptr(lightColor));
+        glUniform1f(gl::uniform(p, "uAmbient"), ambient);
+        glUniform1f(gl::uniform(p, "uAlphaCut"), 0.5f);
+        glUniform3fv(gl::uniform(p, "uSkyAmbient"), 1, glm::value_ptr(skyAmb));
+        glUniform3fv(gl::uniform(p, "uGroundAmbient"), 1, glm::value_ptr(groundAmb));
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glActiveTexture(GL_TEXTURE0);
+    drawBatches(meshProgram, meshCutProgram, false, stats);
+
+    // A camera looking down on the pitch may not see the sky at all: then the clear colour will do.
+    bool skyInView = false;
+    if (cam.drawSky) {
+        const glm::mat4 inv = glm::inverse(viewProj);
+        for (float x : {-1.f, 1.f})
+            for (float y : {-1.f, 1.f}) {
+                glm::vec4 a = inv * glm::vec4(x, y, -1.f, 1.f), b = inv * glm::vec4(x, y, 1.f, 1.f);
+                glm::vec3 d = glm::vec3(b) / b.w - glm::vec3(a) / a.w;
+                if (glm::length(d) > 0 && glm::normalize(d).y > -0.05f) skyInView = true;
+            }
+    }
+    if (skyInView) {
+        glUseProgram(skyProgram_);
+        glm::mat4 rotOnly = view;
+        rotOnly[3] = glm::vec4(0, 0, 0, 1);
+        glm::mat4 vrp = proj * rotOnly;
+        glUniformMatrix4fv(gl::uniform(skyProgram_, "uViewRotProj"), 1, GL_FALSE, glm::value_ptr(vrp));
+        glUniform3fv(gl::uniform(skyProgram_, "uHorizon"), 1, glm::value_ptr(glm::vec3(cam.clearColor)));
+        glUniform3fv(gl::uniform(skyProgram_, "uTop"), 1, glm::value_ptr(glm::vec3(cam.skyTopColor)));
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        const GpuMesh& dome = meshes_.get(MeshKind::Sphere);
+        glBindVertexArray(dome.vao);
+        glDrawElements(GL_TRIANGLES, dome.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+        glDepthMask(GL_TRUE);
+    }
+
+    // See-through meshes (blob shadows, faded objects), then particles; neither writes depth.
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    if (!seeThrough_.empty()) {
+        glUseProgram(meshProgram);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.f, -2.f);  // blobs lying on the grass stay above it
+        size_t i = 0;
+        while (i < seeThrough_.size()) {
+            size_t j = i + 1;
+            while (j < seeThrough_.size() && !(seeThrough_[j].key < seeThrough_[i].key) && !(seeThrough_[i].key < seeThrough_[j].key)) ++j;
+            const Key& key = seeThrough_[i].key;
+            const GpuMesh& mesh = meshes_.get(MeshKind(key.mesh), key.bucket / 4.f);
+            if (meshIsDoubleSided(MeshKind(key.mesh))) glDisable(GL_CULL_FACE);
+            else glEnable(GL_CULL_FACE);
+            glBindTexture(GL_TEXTURE_2D, textures_.named(key.texture).id);
+            GpuMeshes::bindInstances(mesh, instanceVbo_, (seeThroughOffset + i) * sizeof(MeshInstance));
+            glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(j - i));
+            ++stats.drawCalls;
+            stats.meshInstances += int(j - i);
+            i = j;
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+
+    particles_.beginFrame(scaledDt);
+    for (auto& [e, idWorld] : emitters_) particles_.visit(*e, idWorld.first, 0, idWorld.second);
+    particles_.endFrame();
+    const auto& blended = particles_.blended();
+    const auto& additive = particles_.additive();
+    if (!blended.empty() || !additive.empty()) {
+        glUseProgram(particleProgram_);
+        glm::mat4 invView = glm::inverse(view);
+        // Screen right and up in world space, through the z flip.
+        glm::vec3 right(invView[0]), up(invView[1]);
+        glUniformMatrix4fv(gl::uniform(particleProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(gl::uniform(particleProgram_, "uCamRight"), 1, glm::value_ptr(right));
+        glUniform3fv(gl::uniform(particleProgram_, "uCamUp"), 1, glm::value_ptr(up));
+        glDisable(GL_CULL_FACE);
+        glBindVertexArray(particleVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+        // Both sets in one upload; the additive ones are drawn from their offset.
+        particleUpload_.assign(blended.begin(), blended.end());
+        particleUpload_.insert(particleUpload_.end(), additive.begin(), additive.end());
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(particleUpload_.size() * sizeof(ParticleQuad)), particleUpload_.data(),
+                     GL_STREAM_DRAW);
+        auto drawSet = [&](size_t first, size_t count) {
+            if (!count) return;
+            for (int i = 0; i < 3; ++i)
+                glVertexAttribPointer(GLuint(3 + i), 4, GL_FLOAT, GL_FALSE, sizeof(ParticleQuad),
+                                      (void*)(first * sizeof(ParticleQuad) + sizeof(glm::vec4) * size_t(i)));
+            glDrawArraysInstanced(GL_TRIANGLES, 0, 6, GLsizei(count));
+            ++stats.drawCalls;
+        };
+        drawSet(0, blended.size());
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        drawSet(blended.size(), additive.size());
+        stats.particles = int(blended.size() + additive.size());
+    }
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+}
+
+}  // namespace bp

@@ -1,0 +1,18 @@
+// The game's UI atlas "ui", drawn by the project at start-up: coin frames "gold1" to "gold8"
+// (a spin; "gold8" faces the viewer), the banners "blueGoal", "redGoal", "blueAut", "redAut",
+// "blueWins", "redWins", buttons ("button", "buttonPressed", "kickButton", "kickButtonPressed",
+// "roundButton"), panels ("panel", "panelLight", "textField"), toggles ("toggleOn",
+// "toggleOff", "toggleBack"), icons ("pause", "play", "close", "arrowLeft", "arrowRight",
+// "camera", "star", "cup", "coin"), plain "white" and "circle", and a flag for any country code.
+#pragma once
+#include "engine/gfx/atlas.h"
+
+#include <string_view>
+
+namespace bp {
+
+// The atlas by the name a Sprite gives ("ui"); null for an unknown atlas name.
+Atlas* findAtlas(std::string_view name);
+Atlas& uiAtlas();
+
+}  // namespace bp

@@ -1,0 +1,200 @@
+#include "engine/window/window_app.h"
+
+#include "engine/audio/mixer.h"
+#include "engine/audio_sdl/sdl_audio_device.h"
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/log/log.h"
+#include "engine/render/gl.h"
+#include "engine/render/renderer.h"
+#include "engine/window/screenshot.h"
+
+#include <SDL2/SDL.h>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+namespace bp {
+
+std::string noDisplayMessage(const std::string& why) {
+    return "brawlpitch: no window can be opened (" + why +
+           "). Is there a display? Run with --headless to play without a window.";
+}
+
+namespace {
+
+int fail(const std::string& message) {
+    std::cerr << message << "\n";
+    log::line(message);
+    return 1;
+}
+
+// Everything the window owns, torn down in reverse order whatever way the run ends.
+struct WindowRun {
+    Engine& engine;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<Mixer> ownMixer;
+    std::unique_ptr<SdlAudioDevice> audioDevice;
+    AudioBackend* previousAudio = nullptr;
+    bool audioSwapped = false;
+    bool videoUp = false, padsUp = false;
+
+    explicit WindowRun(Engine& e) : engine(e) {}
+    ~WindowRun() {
+        engine.pollInput = nullptr;
+        engine.render = nullptr;
+        Input::reset();
+        audioDevice.reset();  // stops pulling from the mixer before it can go
+        if (audioSwapped) engine.audio = previousAudio;
+        ownMixer.reset();
+        if (context) SDL_GL_MakeCurrent(window, context);
+        renderer.reset();
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        if (padsUp) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    void openAudio() {
+        Mixer* mixer = dynamic_cast<Mixer*>(engine.audio);
+        if (!mixer) {
+            ownMixer = std::make_unique<Mixer>();
+            mixer = ownMixer.get();
+        }
+        std::string why;
+        audioDevice = SdlAudioDevice::open(*mixer, &why);
+        if (!audioDevice) {
+            // Keep whatever backend the game had (silent), so sounds still go somewhere harmless.
+            log::line(noAudioDeviceMessage(why));
+            ownMixer.reset();
+            return;
+        }
+        if (engine.audio != mixer) {
+            previousAudio = engine.audio;
+            engine.audio = mixer;
+            audioSwapped = true;
+        }
+    }
+};
+
+}  // namespace
+
+int runWindowed(Engine& engine, const WindowOptions& opts) {
+    // Fingers arrive as touches only, and the mouse only as the mouse, so nothing is pressed twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "0");
+
+    WindowRun run(engine);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(noDisplayMessage(SDL_GetError()));
+    run.videoUp = true;
+    // With no display SDL falls back to drivers that draw nowhere; a player would face a game
+    // that runs unseen. They are used only when asked for by name (SDL_VIDEODRIVER).
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && driver == asked))
+        return fail(noDisplayMessage("no display found; DISPLAY and WAYLAND_DISPLAY are not set"));
+    run.padsUp = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+
+    const bool shooting = !opts.screenshotPath.empty();
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (opts.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    run.window = SDL_CreateWindow(opts.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  std::max(1, opts.width), std::max(1, opts.height), flags);
+    if (!run.window) return fail(noDisplayMessage(SDL_GetError()));
+    run.context = SDL_GL_CreateContext(run.window);
+    if (!run.context)
+        return fail(std::string("brawlpitch: OpenGL 3.3 is not available here (") + SDL_GetError() +
+                    "). Run with --headless to play without a window.");
+    SDL_GL_MakeCurrent(run.window, run.context);
+    bool vsynced = opts.vsync && !shooting && SDL_GL_SetSwapInterval(1) == 0;
+    if (!vsynced) SDL_GL_SetSwapInterval(0);
+    SDL_DisableScreenSaver();
+
+    run.renderer = std::make_unique<Renderer>();
+    if (!run.renderer->init()) return fail("brawlpitch: the renderer cannot start on this OpenGL driver; see the log.");
+    run.openAudio();
+
+    auto updateScreen = [&] {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(run.window, &w, &h);
+        Input::setScreen(ScreenFit::of(w, h));
+    };
+    Input::reset();
+    updateScreen();
+
+    bool closed = false, shot = false, shotFailed = false;
+    engine.pollInput = [&] {
+        Input::beginFrame();
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) closed = true;
+            if (e.type == SDL_WINDOWEVENT) {
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed = true;
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                    updateScreen();
+            }
+            if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_F11) {
+                bool full = SDL_GetWindowFlags(run.window) & SDL_WINDOW_FULLSCREEN;
+                SDL_SetWindowFullscreen(run.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                updateScreen();
+            }
+            Input::handle(e);
+        }
+    };
+    FrameTiming timing;
+    engine.render = [&] {
+        auto t0 = std::chrono::steady_clock::now();
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(run.window, &w, &h);
+        run.renderer->draw(engine.scene(), engine.clock().deltaTime(), engine.clock().unscaledTime(), w, h);
+        if (shooting && !shot && engine.clock().time() + 1e-9 >= opts.screenshotAt) {
+            glFinish();
+            shot = true;
+            shotFailed = !writeScreenshot(opts.screenshotPath);
+        }
+        timing.draw = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    double dt = 1.0 / 60.0;
+    for (int frame = 0; !closed && !engine.quitRequested && !shot && frame != opts.maxFrames; ++frame) {
+        auto frameStart = clock::now();
+        timing = {};
+        engine.runFrame(shooting ? 1.0 / 60.0 : opts.fixedFrameTime > 0 ? opts.fixedFrameTime : dt);
+        if (shot) break;
+        auto swapStart = clock::now();
+        if (!(SDL_GetWindowFlags(run.window) & SDL_WINDOW_MINIMIZED)) SDL_GL_SwapWindow(run.window);
+        timing.swap = std::chrono::duration<double>(clock::now() - swapStart).count();
+        timing.frame = std::chrono::duration<double>(clock::now() - frameStart).count();
+        if (opts.onFrame) opts.onFrame(timing);
+        // The frame-rate target holds even where the swap does not wait for the display.
+        if (!shooting && engine.targetFrameRate > 0) {
+            auto next = frameStart + std::chrono::duration_cast<clock::duration>(
+                                         std::chrono::duration<double>(1.0 / engine.targetFrameRate));
+            auto now = clock::now();
+            if (now < next) std::this_thread::sleep_for(next - now);
+        }
+        auto now = clock::now();
+        dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+    }
+    if (shooting && !shot)
+        return fail("brawlpitch: the game ended before the screenshot time " + std::to_string(opts.screenshotAt) + " s");
+    return shotFailed ? 1 : 0;
+}
+
+}  // namespace bp

@@ -1,0 +1,44 @@
+// The game in a window: an SDL2 window with an OpenGL 3.3 core context, the renderer, input and
+// the sound card, driving Engine::runFrame with the measured frame time until the player quits.
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace bp {
+
+class Engine;
+
+// Real seconds spent on one frame: all of it, drawing it, and handing it to the display.
+struct FrameTiming {
+    double frame = 0, draw = 0, swap = 0;
+};
+
+struct WindowOptions {
+    int width = 1280, height = 720;
+    bool fullscreen = false;
+    bool vsync = true;
+    std::string title = "Brawl Pitch 2K";
+    // With a path: write a PNG of the first frame drawn at simulated time >= screenshotAt, then
+    // return 0. Such runs step a fixed 1/60 s per frame, as headless runs do, so the same seed
+    // gives the same picture however fast the machine draws.
+    std::string screenshotPath;
+    double screenshotAt = -1;  // simulated seconds
+    // Above 0: every frame steps this much real time instead of the measured time, as headless
+    // runs do (screenshots always step 1/60 s).
+    double fixedFrameTime = 0;
+    // For measurements: stop after this many frames (-1: no limit), and hear about each frame.
+    int maxFrames = -1;
+    std::function<void(const FrameTiming&)> onFrame;
+};
+
+// Runs until the window is closed, engine.quitRequested is set, or the screenshot is written.
+// Returns 0 then; non-zero (with a message on standard error suggesting --headless) when no
+// window can be opened. Sets engine.pollInput and engine.render for the run, and opens the audio
+// device for a Mixer in engine.audio (making one when engine.audio is not a Mixer).
+int runWindowed(Engine& engine, const WindowOptions& opts);
+
+// The message shown when there is no display to open a window on.
+std::string noDisplayMessage(const std::string& why);
+
+}  // namespace bp
