@@ -2,16 +2,28 @@
 #include "app/options.h"
 #include "engine/core/engine.h"
 #include "engine/window/window_app.h"
+#include "match/main_script.h"
+#include "match/match_runner.h"
 #include "scenes/scenes.h"
-
-#include <iostream>
 
 namespace bp {
 
 int runWindow(Engine& engine, const AppOptions& opts) {
     registerScenes(engine);
-    // Straight into a match when asked; otherwise the loading scene, then the game scene.
-    engine.loadSceneNow(0);
+    if (opts.mode.empty()) {
+        engine.loadSceneNow(0);  // the loading scene hands over to the game scene
+    } else {
+        // Straight into that match, once the controller has finished its start-up (0.1 s in).
+        engine.loadSceneNow(1);
+        double startAt = engine.clock().time() + 0.2;
+        auto started = std::make_shared<bool>(false);
+        engine.endOfFrame.push_back([&engine, startAt, started, mode = opts.mode] {
+            if (*started || engine.clock().time() < startAt) return;
+            *started = true;
+            if (Object* o = engine.scene().find("MainObj"))
+                if (auto* m = o->get<MainScript>()) startMatchMode(*m, mode);
+        });
+    }
     WindowOptions w;
     w.screenshotPath = opts.screenshot;
     w.screenshotAt = opts.at;
