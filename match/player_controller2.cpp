@@ -21,11 +21,22 @@ RigidBody* bodyOf(Object* o) { return o ? o->get<RigidBody>() : nullptr; }
 
 // ---- Role and pose --------------------------------------------------------------------------
 
-bool PlayerController2::isBlue() const { return object()->name().rfind("Blue", 0) == 0; }
+bool PlayerController2::isBlue() const {
+    return blue_ >= 0 ? blue_ == 1 : object()->name().rfind("Blue", 0) == 0;
+}
 
 bool PlayerController2::isKeeper() const {
+    if (keeper_ >= 0) return keeper_ == 1;
     const std::string& n = object()->name();
     return !n.empty() && n.back() == '1';
+}
+
+void PlayerController2::cacheParts() {
+    blue_ = object()->name().rfind("Blue", 0) == 0 ? 1 : 0;
+    const std::string& n = object()->name();
+    keeper_ = !n.empty() && n.back() == '1' ? 1 : 0;
+    partBodies_.clear();
+    for (Object* p : physicsParts_) partBodies_.push_back(bodyOf(p));
 }
 
 float PlayerController2::angleAboutX() const { return object()->eulerAngles().x; }
@@ -42,15 +53,16 @@ CharacterJoint* PlayerController2::shooterJoint() const {
 
 // ---- Hooks ----------------------------------------------------------------------------------
 
-void PlayerController2::created() { r = object()->get<RigidBody>(); }
+void PlayerController2::created() {
+    r = object()->get<RigidBody>();
+    cacheParts();
+}
 
 void PlayerController2::onEnable() {
     if (!r) r = object()->get<RigidBody>();
     const std::string& n = object()->name();
     if (r && (n == "BluePlayer1" || n == "BluePlayer2" || n == "RedPlayer1" || n == "RedPlayer2")) {
-        r->hasCenterOfMass = true;
-        r->centerOfMass = glm::vec3(0.f);
-        r->body().setCenterOfMass(glm::vec3(0.f));
+        r->setCenterOfMass(glm::vec3(0.f));
     }
 }
 
@@ -61,10 +73,11 @@ void PlayerController2::start() {
         // Detached, so it neither moves nor turns with the tumbling body; update() places it.
         shadow->setParent(nullptr, true);
     }
+    cacheParts();
     if (partsMassChange) {
         if (partsMassValue.size() < physicsParts_.size()) partsMassValue.resize(physicsParts_.size(), 0.f);
-        for (size_t i = 0; i < physicsParts_.size(); ++i)
-            if (RigidBody* b = bodyOf(physicsParts_[i])) partsMassValue[i] = b->mass;
+        for (size_t i = 0; i < partBodies_.size(); ++i)
+            if (RigidBody* b = partBodies_[i]) partsMassValue[i] = b->mass;
     }
     // Drawing interpolates every body between physics steps, so there is nothing to switch on.
 }
@@ -72,15 +85,14 @@ void PlayerController2::start() {
 void PlayerController2::update() {
     if (!r) return;
     if (centerOffMassChange) {
-        r->centerOfMass = centerOffMass_;
-        r->body().setCenterOfMass(centerOffMass_);
+        r->setCenterOfMass(centerOffMass_);
     }
     if (partsMassChange2)
-        for (size_t i = 0; i < physicsParts_.size() && i < partsMassValue.size(); ++i)
-            if (RigidBody* b = bodyOf(physicsParts_[i])) b->setMass(massMultiplier * partsMassValue[i]);
+        for (size_t i = 0; i < partBodies_.size() && i < partsMassValue.size(); ++i)
+            if (RigidBody* b = partBodies_[i]) b->setMass(massMultiplier * partsMassValue[i]);
     if (partsMassChange3)
-        for (Object* p : physicsParts_)
-            if (RigidBody* b = bodyOf(p)) b->setMaxAngularVelocity(maxAng);
+        for (RigidBody* b : partBodies_)
+            if (b) b->setMaxAngularVelocity(maxAng);
     r->setMaxAngularVelocity(maxAng);
 
     if (devKeyDown && object()->name() == "BluePlayer2") {

@@ -128,6 +128,10 @@ private:
     bool ballAhead() const;
     void selfRightingTorque(float scale);
     bool frozen_ = false;  // a kick-off reset stops the body but leaves a freeze in place
+    // Looked up once: the side and role never change, and the parts keep their bodies.
+    void cacheParts();
+    std::vector<RigidBody*> partBodies_;
+    int blue_ = -1, keeper_ = -1;
 };
 
 }  // namespace bp

@@ -5,7 +5,6 @@
 #include "match/goal_script.h"
 #include "scenes/auto_remove.h"
 #include "scenes/game_scene.h"
-#include "scenes/plane_constraint.h"
 #include "scenes/scene_kit.h"
 #include "scenes/tuning.h"
 
@@ -55,6 +54,7 @@ void buildBall(Scene& s) {
     rb.maxAngularVelocity = 25.f;
     rb.continuous = true;
     rb.canSleep = false;
+    rb.linearFactor = kBallLinearFactor;  // stays in line with the players (x 0.23)
     auto& col = ball.add<SphereCollider>();
     col.radius = kBallRadiusUnit;
     col.material = kit::material(kBallFriction, kBallBounce);
@@ -66,9 +66,7 @@ void buildBall(Scene& s) {
     bs.pmat = &col.material;
     ball.add<goalScript>();
     ball.add<powerUps_>();
-    auto& plane = ball.add<PlaneConstraint>();
-    plane.x = 0.23f;
-    plane.turnAboutXOnly = false;
+
 
     Object& shadow = kit::node(s, "ballShadow", nullptr, {0.23f, 0.02f, -2.f});
     auto& sm = kit::mesh(shadow, MeshKind::Quad, {0.8f, 1.f, 0.8f}, {0.f, 0.f, 0.f, 0.45f}, {0.f, 0.f, 0.f}, "shadow");

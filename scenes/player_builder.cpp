@@ -4,7 +4,6 @@
 #include "match/check_on_gorund.h"
 #include "match/player_controller2.h"
 #include "scenes/game_scene.h"
-#include "scenes/plane_constraint.h"
 #include "scenes/scene_kit.h"
 #include "scenes/tuning.h"
 
@@ -22,19 +21,22 @@ struct PlayerSpec {
     float z;
 };
 
+// A body part: its own body, or (ownBody false) a collider of the body above it.
 Object& part(Scene& s, const std::string& name, Object& parent, const std::string& tag, glm::vec3 at, glm::vec3 size,
-             float centerY, float mass, glm::vec4 color, const std::string& texture = {}) {
+             float centerY, float mass, glm::vec4 color, bool ownBody = true) {
     Object& o = kit::node(s, name, &parent, at, tag);
-    auto& rb = o.add<RigidBody>();
-    rb.mass = mass;
-    rb.angularDrag = kPartAngularDrag;
-    rb.canSleep = false;
-    rb.maxAngularVelocity = 70.f;
+    if (ownBody) {
+        auto& rb = o.add<RigidBody>();
+        rb.mass = mass;
+        rb.angularDrag = kPartAngularDrag;
+        rb.canSleep = false;
+        rb.maxAngularVelocity = 70.f;
+    }
     auto& c = o.add<BoxCollider>();
     c.size = size;
     c.center = {0.f, centerY, 0.f};
     c.material = kit::material(kPartFriction, kPartBounce);
-    kit::mesh(o, MeshKind::Box, size, color, {0.f, centerY, 0.f}, texture);
+    kit::mesh(o, MeshKind::Box, size, color, {0.f, centerY, 0.f});
     return o;
 }
 
@@ -65,13 +67,18 @@ void buildPlayer(Scene& s, const PlayerSpec& p) {
 
     Object& root = kit::node(s, n, nullptr, {0.f, 0.36f, p.z}, p.tag);
     auto& rb = root.add<RigidBody>();
-    rb.mass = kTorsoMass;
+    // Parts that ride on the torso add their mass to it.
+    rb.mass = kStiffPartsOnRoot ? kTorsoMass + kHeadMass + 2.f * kUpperLegMass + kLowerLegMass : kTorsoMass;
     rb.drag = kRootDrag;
     rb.angularDrag = kRootAngularDrag;
     rb.canSleep = false;
     rb.maxAngularVelocity = 70.f;
     rb.hasCenterOfMass = true;
     rb.centerOfMass = kCenterOffMass;
+    // Played in the y-z plane: the root stays at x 0 and turns about x only, so a sideways knock
+    // never leaves him lying where the self-righting (about x only) cannot stand him up.
+    rb.linearFactor = kPlayerLinearFactor;
+    rb.angularFactor = kPlayerAngularFactor;
     auto& torso = root.add<BoxCollider>();
     torso.size = kTorsoSize;
     torso.center = {0.f, kTorsoBottom + kTorsoSize.y * 0.5f, 0.f};
@@ -82,8 +89,9 @@ void buildPlayer(Scene& s, const PlayerSpec& p) {
     kit::mesh(baseMesh, MeshKind::Box, kTorsoSize, {1.f, 1.f, 1.f, 1.f}, {0.f, 0.f, 0.f},
               p.blue ? kitTextureName(0) : std::string(kRedDefaultKit));
 
-    Object& head = part(s, "Head_jnt", root, p.tag, {0.f, kNeckY, 0.f}, kHeadSize, kHeadSize.y * 0.5f, kHeadMass, skin);
-    joint(head, root, {1.f, 0.f, 0.f}, -kStiffTwist, kStiffTwist, kStiffSwing);
+    const bool own = !kStiffPartsOnRoot;
+    Object& head = part(s, "Head_jnt", root, p.tag, {0.f, kNeckY, 0.f}, kHeadSize, kHeadSize.y * 0.5f, kHeadMass, skin, own);
+    if (own) joint(head, root, {1.f, 0.f, 0.f}, -kStiffTwist, kStiffTwist, kStiffSwing);
     head.get<BoxCollider>()->material.bounciness = kHeadBounce;
 
     Object* legs[4] = {};
@@ -93,12 +101,12 @@ void buildPlayer(Scene& s, const PlayerSpec& p) {
         // then stand on the +x side, in line with the ball's kick-off spot (x 0.23).
         const float x = (i == 0 ? -1.f : 1.f) * (p.blue ? 1.f : -1.f) * kLegX;
         Object& upper = part(s, n + "UpperLeg_" + sides[i] + "_jnt", root, p.tag, {x, kHipY, 0.f}, kUpperLegSize,
-                             -kUpperLegSize.y * 0.5f, kUpperLegMass, shorts);
-        joint(upper, root, {1.f, 0.f, 0.f}, -kStiffTwist, kStiffTwist, kStiffSwing);
+                             -kUpperLegSize.y * 0.5f, kUpperLegMass, shorts, own);
+        if (own) joint(upper, root, {1.f, 0.f, 0.f}, -kStiffTwist, kStiffTwist, kStiffSwing);
         const bool kicking = p.blue ? i == 1 : i == 0;
         const float fwd = p.blue ? 1.f : -1.f;
         Object& lower = part(s, n + "LowerLeg_" + sides[i] + "_jnt", root, p.tag, {x, kKneeY, 0.f}, kShinSize,
-                             -kShinSize.y * 0.5f, kLowerLegMass, kitColor);
+                             -kShinSize.y * 0.5f, kLowerLegMass, kitColor, own || kicking);
         auto& boot = lower.add<BoxCollider>();
         const float depth = kicking ? kKickingBootDepth : kStandingBootDepth;
         boot.size = {kBootWidth, kBootHeight, depth};
@@ -107,8 +115,8 @@ void buildPlayer(Scene& s, const PlayerSpec& p) {
         kit::mesh(lower, MeshKind::Box, boot.size, {0.12f, 0.12f, 0.14f, 1.f}, boot.center);
         if (kicking) {
             // Positive twist swings the boot forward: towards +z for blue, -z for red.
-            joint(lower, upper, {-fwd, 0.f, 0.f}, kKickLegRestLow, kKickLegRestHigh, kKickLegSwing);
-        } else {
+            joint(lower, own ? upper : root, {-fwd, 0.f, 0.f}, kKickLegRestLow, kKickLegRestHigh, kKickLegSwing);
+        } else if (own) {
             joint(lower, upper, {1.f, 0.f, 0.f}, -kStiffTwist, kStiffTwist, kStiffSwing);
         }
         legs[i * 2] = &upper;
@@ -120,7 +128,6 @@ void buildPlayer(Scene& s, const PlayerSpec& p) {
     sm.castShadow = false;
     kit::node(s, "shadowReference", &root, {0.f, -0.35f, 0.f});
 
-    root.add<PlaneConstraint>();
     auto& pc = root.add<PlayerController2>();
     pc.physicsParts_ = {&root, &head, legs[0], legs[1], legs[2], legs[3]};
     pc.partsMassValue.assign(pc.physicsParts_.size(), 0.f);

@@ -1,10 +1,22 @@
 // Every value the game scene chooses for itself: sizes, masses, joints, materials, jump strengths,
 // balance and boost factors, and the UI rest positions. One place, each with the reason for it.
 #pragma once
+#include "engine/physics/world.h"
+
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 namespace bp::tuning {
+
+// ---- The physics world -------------------------------------------------------------------------
+inline constexpr int kSolverIterations = 6;
+// The world the game scene is simulated in (the app and the match runner make their physics from
+// it). Gravity as on earth.
+inline phys::WorldSettings gameWorldSettings() {
+    phys::WorldSettings w;
+    w.solverIterations = kSolverIterations;
+    return w;
+}
 
 // ---- The pitch ---------------------------------------------------------------------------------
 // The game is played in the y-z plane: the goals' mouths are 4.34 wide (the goal's x scale times
@@ -34,7 +46,7 @@ inline constexpr float kPostBounce = 0.6f;
 // ---- The ball ----------------------------------------------------------------------------------
 // The ball's scale is 9.144701 (power-ups: 17 and 5), so its radius is given in those units:
 // 0.04 -> 0.37 in play (about head size, an arcade ball), 0.68 big, 0.2 small.
-inline constexpr float kBallRadiusUnit = 0.04f;
+inline constexpr float kBallRadiusUnit = 0.045f;
 inline constexpr float kBallScale = 9.144701f;
 inline constexpr float kBallFriction = 0.5f;
 inline constexpr float kBallBounce = 0.86f;            // ballStart switches 0.86 / 0.98 itself
@@ -45,6 +57,9 @@ inline constexpr float kBallAngularDrag = 0.6f;        // a rolling ball stops s
 inline constexpr glm::vec3 kGkCritShootVector{0.f, 1.3f, 1.5f};
 inline constexpr glm::vec3 kStrikerCritShootVector{0.f, 1.2f, 1.4f};
 inline constexpr bool kExternalEffectsStriker = true;  // strikers' kicks get their boost too
+// The match is played in the y-z plane: the ball keeps its x (0.23 from every kick-off), so a
+// glancing touch never sends it past a player's side.
+inline constexpr glm::vec3 kBallLinearFactor{0.f, 1.f, 1.f};
 
 // ---- The players -------------------------------------------------------------------------------
 // A cube-bodied figure, root = torso. Its origin is where the game places it (y 0.36 at kick-off):
@@ -70,7 +85,7 @@ inline constexpr glm::vec3 kShinSize{0.22f, 0.36f, 0.24f};
 inline constexpr float kBootHeight = 0.18f;
 inline constexpr float kBootWidth = 0.24f;
 inline constexpr float kStandingBootDepth = 0.62f;     // centred under the knee
-inline constexpr float kKickingBootDepth = 0.5f;       // from under the knee forwards
+inline constexpr float kKickingBootDepth = 0.6f;       // from under the knee forwards
 // Masses as the scene gives them; PlayerController2 doubles them every frame (massMultiplier 2),
 // so a player weighs 37 kg in play: the 7600 and 8800 jump forces (acting for one 0.02 s step)
 // then lift a striker about 4.1 m/s and a keeper 4.7 m/s, hops of 0.85 and 1.1 units lasting
@@ -89,6 +104,10 @@ inline constexpr float kPartAngularDrag = 0.5f;
 inline constexpr float kRootAngularDrag = 0.5f;
 inline constexpr float kRootDrag = 0.1f;
 
+// The head, the thighs and the standing lower leg ride on the torso's body as colliders of it
+// (false: bodies of their own on stiff joints). Their joints were nearly stiff anyway, and each
+// joint costs the solver more than the rest of the match together.
+inline constexpr bool kStiffPartsOnRoot = true;
 // Joint limits at rest (degrees). The kicking lower leg twists about x at the knee; its rest range
 // -5..5 is what KickRelease tweens back to, the wind-up drives it to 98..100 (or 36..38).
 // Everything else is nearly stiff: the figure's joints are for the kick, not for flopping.
@@ -117,6 +136,9 @@ inline constexpr float kKafaHeadShotTorq = 120.f;
 inline constexpr glm::vec3 kTekmeYemeFactor{0.f, 1500.f, 3000.f};
 // The shadow sits under the feet: the game offsets it by the root's height (0.36 standing).
 inline constexpr glm::vec3 kShadowFollow{-0.36f, 0.f, -0.36f};
+// The player roots stay at x 0 and turn about x only (their parts follow through the joints).
+inline constexpr glm::vec3 kPlayerLinearFactor{0.f, 1.f, 1.f};
+inline constexpr glm::vec3 kPlayerAngularFactor{1.f, 0.f, 0.f};
 inline constexpr glm::vec3 kCenterOffMass{0.f, 0.f, 0.f};
 
 // ---- Time and UI -------------------------------------------------------------------------------

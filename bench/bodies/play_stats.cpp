@@ -8,6 +8,7 @@
 #include "engine/store/settings_store.h"
 #include "match/ball_start.h"
 #include "match/main_script.h"
+#include "scenes/tuning.h"
 #include "scenes/scenes.h"
 
 #include <chrono>
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
         store->deleteAll();
         Engine e;
         e.store = store.get();
-        e.setPhysics(std::make_unique<PhysicsScene>());
+        e.setPhysics(std::make_unique<PhysicsScene>(tuning::gameWorldSettings()));
         registerScenes(e);
         e.loadSceneNow(1);
         e.runFrames(3);
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
         Object* players[4];
         for (int i = 0; i < 4; ++i) players[i] = s.find(names[i]);
         long upright[4] = {0, 0, 0, 0}, frames = 0;
+        double zsum[4] = {0, 0, 0, 0}, ballSum = 0;
         int touches[2] = {0, 0};
         std::string lastTag;
         const bool goalLog = std::getenv("GOAL_LOG") != nullptr;
@@ -65,13 +67,16 @@ int main(int argc, char** argv) {
         while (!m->gameEndFlag && e.clock().time() - start < maxSeconds) {
             e.runFrame(1.0 / 60.0);
             ++frames;
-            for (int i = 0; i < 4; ++i)
+            for (int i = 0; i < 4; ++i) {
                 if (glm::dot(players[i]->up(), glm::vec3(0, 1, 0)) > 0.866f) ++upright[i];
-            if (m->sira_Red != lastSira || m->blueAttacking != lastBlueAtt) {
-                lastSira = m->sira_Red;
-                lastBlueAtt = m->blueAttacking;
-                kickOffAt = e.clock().time();
+                zsum[i] += players[i]->position().z;
             }
+            ballSum += ball->object()->position().z;
+            // A kick-off hangs the ball: its body turns kinematic.
+            const bool hanging = ball->r->isKinematic;
+            if (hanging && !lastBlueAtt) kickOffAt = e.clock().time();
+            lastBlueAtt = hanging;
+            lastSira = m->sira_Red;
             if (goalLog && (m->blueTeamScore != lastBlue || m->redTeamScore != lastRed)) {
                 std::printf("   goal %s at %.1f, %.1f s after %s kick-off, last player touch %s\n",
                             m->blueTeamScore != lastBlue ? "blue" : "red", e.clock().time() - start,
@@ -99,6 +104,9 @@ int main(int argc, char** argv) {
                     seed, m->blueTeamScore, m->redTeamScore, sim, goals / (sim / 60.0),
                     double(upright[0]) / frames, double(upright[1]) / frames, double(upright[2]) / frames,
                     double(upright[3]) / frames, touches[0], touches[1], sim / wall);
+        if (std::getenv("POS_LOG"))
+            std::printf("   mean z: B1 %.1f B2 %.1f R1 %.1f R2 %.1f ball %.1f\n", zsum[0] / frames, zsum[1] / frames,
+                        zsum[2] / frames, zsum[3] / frames, ballSum / frames);
         std::fflush(stdout);
         for (long u : upright) uprightSum += double(u);
         uprightFrames += 4 * frames;

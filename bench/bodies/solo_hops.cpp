@@ -5,6 +5,7 @@
 #include "engine/physics_scene/physics_scene.h"
 #include "engine/store/settings_store.h"
 #include "match/player_controller2.h"
+#include "scenes/tuning.h"
 #include "scenes/game_scene.h"
 
 #include <cstdio>
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
     const double hold = argc > 3 ? std::atof(argv[3]) : 0.25;
     const double period = argc > 4 ? std::atof(argv[4]) : 1.2;
     Engine e;
-    e.setPhysics(std::make_unique<PhysicsScene>());
+    e.setPhysics(std::make_unique<PhysicsScene>(tuning::gameWorldSettings()));
     e.registerScene(1, [&who](Scene& s) {
         buildPitch(s);
         buildGoals(s);

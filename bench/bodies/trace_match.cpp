@@ -7,6 +7,7 @@
 #include "engine/store/settings_store.h"
 #include "match/main_script.h"
 #include "match/player_controller2.h"
+#include "scenes/tuning.h"
 #include "scenes/scenes.h"
 
 #include <cstdio>
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
     auto store = SettingsStore::open(dir / "s.db");
     Engine e;
     e.store = store.get();
-    e.setPhysics(std::make_unique<PhysicsScene>());
+    e.setPhysics(std::make_unique<PhysicsScene>(tuning::gameWorldSettings()));
     registerScenes(e);
     e.loadSceneNow(1);
     e.runFrames(3);

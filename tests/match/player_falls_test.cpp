@@ -103,9 +103,16 @@ TEST(PlayerReset, KickOffResetStandsHimStillAndClearsFallsAndMashingButKeepsAFre
 
     pc->freezePlayer();
     pc->resetPlayerPhysicsValues();
-    for (Object* part : pc->physicsParts_) EXPECT_TRUE(part->get<RigidBody>()->isKinematic) << part->name();
+    int bodies = 0;
+    for (Object* part : pc->physicsParts_)
+        if (auto* b = part->get<RigidBody>()) {
+            EXPECT_TRUE(b->isKinematic) << part->name();
+            ++bodies;
+        }
+    EXPECT_GE(bodies, 2) << "the torso and the kicking leg at least";
     pc->unfreezePlayer();
-    for (Object* part : pc->physicsParts_) EXPECT_FALSE(part->get<RigidBody>()->isKinematic) << part->name();
+    for (Object* part : pc->physicsParts_)
+        if (auto* b = part->get<RigidBody>()) EXPECT_FALSE(b->isKinematic) << part->name();
 }
 
 }  // namespace

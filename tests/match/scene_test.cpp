@@ -70,11 +70,13 @@ TEST(GameScene, PlayersAreTaggedJointedFiguresWithTheKickOnTheRightLeg) {
         EXPECT_EQ(pc->partsMassValue.size(), pc->physicsParts_.size());
         for (Object* part : pc->physicsParts_) {
             EXPECT_EQ(part->tag(), p.tag) << part->name();
-            EXPECT_NE(part->get<RigidBody>(), nullptr) << part->name();
             EXPECT_NE(part->get<Collider>(), nullptr) << part->name();
         }
         ASSERT_NE(pc->shooterLeg, nullptr);
         EXPECT_EQ(pc->shooterLeg->name(), p.kickingLeg);
+        // The kicking leg swings on a body of its own; the rest rides on the torso's body.
+        EXPECT_NE(pc->shooterLeg->get<RigidBody>(), nullptr);
+        EXPECT_NE(root->get<RigidBody>(), nullptr);
         auto* j = pc->shooterLeg->get<CharacterJoint>();
         ASSERT_NE(j, nullptr);
         EXPECT_FLOAT_EQ(j->lowTwistLimit.limit, -5.f);
