@@ -5,6 +5,14 @@ namespace bp::server {
 DbPool::DbPool(const DbOptions& options, int size) : options_(options) {
   for (int i = 0; i < size; ++i) free_.push_back(openDb(options));
   dialect_ = free_.front()->dialect();
+  if (dialect_ == Dialect::Sqlite) writes_ = std::make_unique<WriteQueue>(options);
+}
+
+void DbPool::write(Db& mine, const std::function<void(Db&)>& body) {
+  if (writes_)
+    writes_->run(body);
+  else
+    inTransaction(mine, true, [&] { body(mine); });
 }
 
 DbPool::Lease DbPool::borrow() {

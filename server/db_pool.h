@@ -1,4 +1,5 @@
-// A fixed set of store connections shared by the worker threads; a request borrows one for its work.
+// The store as the worker threads see it: a fixed set of connections a request borrows, and the way
+// its writes are committed.
 #pragma once
 
 #include <condition_variable>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "server/db.h"
+#include "server/write_queue.h"
 
 namespace bp::server {
 
@@ -29,6 +31,12 @@ class DbPool {
   };
 
   Lease borrow();
+  // Runs `body` in a write transaction and returns once that is durable; `body` may run more than
+  // once and must set what it reports afresh each time. On SQLite the writes waiting at the time
+  // share one transaction (see WriteQueue). PostgreSQL already lets the transactions that commit
+  // together share one log flush, so there `body` runs in a transaction of its own on `mine`,
+  // beside the others: queued on one connection, their round trips would follow one another.
+  void write(Db& mine, const std::function<void(Db&)>& body);
   Dialect dialect() const { return dialect_; }
   const DbOptions& options() const { return options_; }
 
@@ -40,6 +48,7 @@ class DbPool {
   std::mutex mutex_;
   std::condition_variable available_;
   std::vector<std::unique_ptr<Db>> free_;
+  std::unique_ptr<WriteQueue> writes_;  // SQLite only
 };
 
 }  // namespace bp::server

@@ -1,33 +1,107 @@
-// SQLite store: WAL journal, one connection per worker thread, prepared statements cached per text.
+// SQLite store: WAL journal, one connection per worker thread, prepared statements cached per text,
+// checkpoints on a thread of their own.
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 #include "server/db.h"
+#include "server/log.h"
 
 namespace bp::server {
 
 namespace {
 
-// One writer at a time per database file, queued here rather than in SQLite's busy handler, whose
-// sleeps of up to 100 ms would put long stalls into busy moments.
-std::shared_ptr<std::mutex> writerLockFor(const std::string& path) {
+constexpr int kCheckpointPages = 1000;  // SQLite's own default threshold
+
+// Copies the write-ahead log back into the database file on a thread of its own. SQLite's default
+// does it inside the commit that crosses the threshold, and that commit's writes and syncs would
+// hold up every write queued behind it.
+class Checkpointer {
+ public:
+  explicit Checkpointer(std::string path) : path_(std::move(path)), thread_([this] { loop(); }) {}
+  ~Checkpointer() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+
+  void nudge() {
+    {
+      std::lock_guard lock(mutex_);
+      pending_ = true;
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  void loop() {
+    sqlite3* db = nullptr;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [&] { return stopping_ || pending_; });
+      if (stopping_) break;
+      pending_ = false;
+      lock.unlock();
+      if (!db && sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        logError("SQLite checkpoints: cannot open " + path_ + ": " + sqlite3_errmsg(db));
+        sqlite3_close(db);
+        db = nullptr;
+      }
+      // Passive: never waits for readers or the writer; what it cannot copy now waits for the next nudge.
+      if (db) sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      lock.lock();
+    }
+    sqlite3_close(db);
+  }
+
+  std::string path_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool pending_ = false, stopping_ = false;
+  std::thread thread_;
+};
+
+// What the connections to one database file share. One writer at a time, queued here rather than in
+// SQLite's busy handler, whose sleeps of up to 100 ms would put long stalls into busy moments.
+struct SharedFile {
+  explicit SharedFile(const std::string& path) : checkpointer(path) {}
+  std::mutex writer;
+  Checkpointer checkpointer;
+};
+
+std::shared_ptr<SharedFile> sharedFileFor(const std::string& path) {
   static std::mutex registryMutex;
-  static std::map<std::string, std::weak_ptr<std::mutex>> registry;
+  static std::map<std::string, std::weak_ptr<SharedFile>> registry;
   std::lock_guard lock(registryMutex);
   auto& slot = registry[path];
-  auto m = slot.lock();
-  if (!m) slot = m = std::make_shared<std::mutex>();
-  return m;
+  auto f = slot.lock();
+  if (!f) slot = f = std::make_shared<SharedFile>(path);
+  return f;
+}
+
+// The log starts again from its beginning only at a write that finds it all copied back, which a
+// checkpoint beside a steady stream of writes never achieves; so past a bound the committing
+// connection copies the last frames itself, few once the thread has done the bulk.
+int walHook(void* file, sqlite3* db, const char* name, int pages) {
+  if (pages >= kCheckpointPages * 4)
+    sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  else if (pages >= kCheckpointPages)
+    static_cast<SharedFile*>(file)->checkpointer.nudge();
+  return SQLITE_OK;
 }
 
 class SqliteDb final : public Db {
  public:
-  explicit SqliteDb(const DbOptions& options) : writer_(writerLockFor(options.url)) {
+  explicit SqliteDb(const DbOptions& options) : shared_(sharedFileFor(options.url)) {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(options.url.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
       std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -37,6 +111,7 @@ class SqliteDb final : public Db {
     sqlite3_busy_timeout(db_, 10000);
     script("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;");
     script(options.sqliteFullSync ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=NORMAL;");
+    sqlite3_wal_hook(db_, walHook, shared_.get());  // in place of checkpoints inside commits
   }
 
   ~SqliteDb() override {
@@ -71,7 +146,7 @@ class SqliteDb final : public Db {
   std::int64_t exec(std::string_view sql, const std::vector<SqlValue>& params) override {
     sqlite3_stmt* stmt = prepare(sql, params);
     std::unique_lock<std::mutex> lone;
-    if (!inWrite_ && !sqlite3_stmt_readonly(stmt) && sqlite3_get_autocommit(db_)) lone = std::unique_lock(*writer_);
+    if (!inWrite_ && !sqlite3_stmt_readonly(stmt) && sqlite3_get_autocommit(db_)) lone = std::unique_lock(shared_->writer);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {}
     finish(stmt, rc);
@@ -91,7 +166,7 @@ class SqliteDb final : public Db {
   // Write transactions take the write lock up front so two writers never deadlock on an upgrade.
   void begin(bool write) override {
     if (write) {
-      writer_->lock();
+      shared_->writer.lock();
       inWrite_ = true;
     }
     try {
@@ -124,7 +199,7 @@ class SqliteDb final : public Db {
   void endWrite() {
     if (inWrite_) {
       inWrite_ = false;
-      writer_->unlock();
+      shared_->writer.unlock();
     }
   }
 
@@ -169,7 +244,7 @@ class SqliteDb final : public Db {
   }
 
   sqlite3* db_ = nullptr;
-  std::shared_ptr<std::mutex> writer_;
+  std::shared_ptr<SharedFile> shared_;
   bool inWrite_ = false;
   std::unordered_map<std::string, sqlite3_stmt*> cache_;
 };

@@ -136,10 +136,8 @@ GameService::Checked GameService::checkUser(Db& db, std::string_view userId, std
   return *user;
 }
 
-void GameService::announceScore(Db& db, std::int64_t id, std::int64_t score, std::int64_t version) {
-  if (db.dialect() != Dialect::Postgres) return;
-  db.query("SELECT pg_notify('bp_rank', ?)",
-           {std::to_string(id) + ":" + std::to_string(score) + ":" + std::to_string(version)});
+std::string GameService::announcing() const {
+  return pool_.dialect() == Dialect::Postgres ? ", pg_notify('bp_rank', id || ':' || score || ':' || ver)" : "";
 }
 
 Json GameService::openGame(const RequestTarget& r) {
@@ -165,8 +163,11 @@ Json GameService::openGame(const RequestTarget& r) {
     if (user->phone != phone) return refusal("bad_token");
   }
   // Remember which device a token belongs to: the nickname registration carries the token alone.
-  db->exec("INSERT INTO devices(token, phone, seen) VALUES (?, ?, ?) ON CONFLICT(token) DO UPDATE SET seen = excluded.seen",
-           {hash, phone, now()});
+  std::int64_t t = now();
+  pool_.write(*db, [&](Db& w) {
+    w.exec("INSERT INTO devices(token, phone, seen) VALUES (?, ?, ?) ON CONFLICT(token) DO UPDATE SET seen = excluded.seen",
+           {hash, phone, t});
+  });
   Json j;
   j["status"] = 1;
   if (userId) j["user_id"] = *userId;
@@ -185,13 +186,12 @@ Json GameService::saveName(const RequestTarget& r) {
   if (!db->query("SELECT 1 FROM users WHERE nick = ?", {name}).empty()) return refusal("name_taken");
   std::int64_t id = 0;
   try {
-    inTransaction(*db, true, [&] {
-      auto rows = db->query(
+    pool_.write(*db, [&](Db& w) {
+      auto rows = w.query(
           "INSERT INTO users(nick, phone, score, win, loss, ver, demo, created) VALUES (?, ?, ?, 0, 0, 1, 0, ?) "
-          "RETURNING id",
+          "RETURNING id" + announcing(),
           {name, phone, config_.startScore, now()});
       id = rows.at(0).integer(0);
-      announceScore(*db, id, config_.startScore, 1);
     });
   } catch (const DbError& e) {
     if (e.uniqueViolation) return refusal("name_taken");
@@ -285,18 +285,17 @@ Json GameService::penalty(const RequestTarget& r) {
   if (auto* no = std::get_if<Refusal>(&checked)) return refusal(no->code);
   const User& me = std::get<User>(checked);
   std::int64_t left = 0, score = me.score, version = me.version;
-  inTransaction(*db, true, [&] {
-    left = db->exec("UPDATE matches SET open = 0, finished = ? WHERE user_id = ? AND open = 1", {now(), me.id});
+  pool_.write(*db, [&](Db& w) {
+    left = w.exec("UPDATE matches SET open = 0, finished = ? WHERE user_id = ? AND open = 1", {now(), me.id});
     score = me.score;
     version = me.version;
     if (left == 0) return;
-    auto rows = db->query(
+    auto rows = w.query(
         "UPDATE users SET score = CASE WHEN score - ? < 0 THEN 0 ELSE score - ? END, loss = loss + ?, "
-        "ver = ver + 1 WHERE id = ? RETURNING score, ver",
+        "ver = ver + 1 WHERE id = ? RETURNING score, ver" + announcing(),
         {left * wire::kScoreStep, left * wire::kScoreStep, left, me.id});
     score = rows.at(0).integer(0);
     version = rows.at(0).integer(1);
-    announceScore(*db, me.id, score, version);
   });
   if (left) {
     ranks_.set(me.id, score, version);
@@ -339,8 +338,10 @@ Json GameService::getOnlineCount(const RequestTarget& r) {
     }
     count = std::max(count, bigCount_[*room]);
   }
-  db->exec("INSERT INTO presence(user_id, room, seen) VALUES (?, ?, ?) ON CONFLICT(user_id, room) DO UPDATE SET seen = excluded.seen",
+  pool_.write(*db, [&](Db& w) {
+    w.exec("INSERT INTO presence(user_id, room, seen) VALUES (?, ?, ?) ON CONFLICT(user_id, room) DO UPDATE SET seen = excluded.seen",
            {me, *room, t});
+  });
   Json j;
   j["status"] = 1;
   j["online_count"] = count;
@@ -388,13 +389,13 @@ Json GameService::startGame(const RequestTarget& r) {
   if (db->query("SELECT 1 FROM users WHERE id = ?", {*other}).empty()) return refusal("unknown_opponent");
   std::int64_t matchId = 0;
   bool tooMany = false;
-  inTransaction(*db, true, [&] {
-    auto open = db->query("SELECT COUNT(*) FROM (SELECT 1 FROM matches WHERE user_id = ? AND open = 1 LIMIT ?) AS o",
-                          {me.id, std::int64_t{config_.maxOpenMatches}});
+  pool_.write(*db, [&](Db& w) {
+    auto open = w.query("SELECT COUNT(*) FROM (SELECT 1 FROM matches WHERE user_id = ? AND open = 1 LIMIT ?) AS o",
+                        {me.id, std::int64_t{config_.maxOpenMatches}});
     tooMany = open[0].integer(0) >= config_.maxOpenMatches;
     if (tooMany) return;
-    matchId = db->query("INSERT INTO matches(user_id, other_id, started, open) VALUES (?, ?, ?, 1) RETURNING id",
-                        {me.id, *other, now()})[0].integer(0);
+    matchId = w.query("INSERT INTO matches(user_id, other_id, started, open) VALUES (?, ?, ?, 1) RETURNING id",
+                      {me.id, *other, now()})[0].integer(0);
   });
   if (tooMany) return refusal("too_many_open_matches");
   Json j;
@@ -421,26 +422,26 @@ Json GameService::gameData(const RequestTarget& r) {
   };
   std::vector<Change> changes;
   std::int64_t myScore = me.score;
-  inTransaction(*db, true, [&] {
+  pool_.write(*db, [&](Db& w) {
     changes.clear();
     outcome = Outcome::NoMatch;
     myScore = me.score;
     std::int64_t t = now();
-    auto open = db->query(std::string("SELECT id FROM matches WHERE user_id = ? AND other_id = ? AND open = 1 "
-                                      "ORDER BY id DESC LIMIT 1") + (pg ? " FOR UPDATE" : ""),
-                          {me.id, other});
+    auto open = w.query(std::string("SELECT id FROM matches WHERE user_id = ? AND other_id = ? AND open = 1 "
+                                    "ORDER BY id DESC LIMIT 1") + (pg ? " FOR UPDATE" : ""),
+                        {me.id, other});
     if (open.empty()) {
       // A resend of a result already counted (the reply got lost) is acknowledged, not counted again.
-      auto last = db->query("SELECT own_goals, other_goals, finished FROM matches WHERE user_id = ? AND other_id = ? "
-                            "AND open = 0 ORDER BY id DESC LIMIT 1",
-                            {me.id, other});
+      auto last = w.query("SELECT own_goals, other_goals, finished FROM matches WHERE user_id = ? AND other_id = ? "
+                          "AND open = 0 ORDER BY id DESC LIMIT 1",
+                          {me.id, other});
       if (!last.empty() && !last[0].isNull(0) && last[0].integer(0) == own && last[0].integer(1) == theirs &&
           last[0].integer(2) >= t - kDuplicateResultWindow)
         outcome = Outcome::Duplicate;
       return;
     }
-    if (db->exec("UPDATE matches SET open = 0, own_goals = ?, other_goals = ?, finished = ? WHERE id = ? AND open = 1",
-                 {own, theirs, t, open[0].integer(0)}) != 1)
+    if (w.exec("UPDATE matches SET open = 0, own_goals = ?, other_goals = ?, finished = ? WHERE id = ? AND open = 1",
+               {own, theirs, t, open[0].integer(0)}) != 1)
       return;
     outcome = Outcome::Counted;
     if (own == theirs) return;
@@ -449,13 +450,12 @@ Json GameService::gameData(const RequestTarget& r) {
     for (std::int64_t id : {std::min(winner, loser), std::max(winner, loser)}) {
       bool won = id == winner;
       std::int64_t delta = won ? wire::kScoreStep : -wire::kScoreStep;
-      auto rows = db->query(
+      auto rows = w.query(
           "UPDATE users SET score = CASE WHEN score + ? < 0 THEN 0 ELSE score + ? END, win = win + ?, "
-          "loss = loss + ?, ver = ver + 1 WHERE id = ? RETURNING score, ver",
+          "loss = loss + ?, ver = ver + 1 WHERE id = ? RETURNING score, ver" + announcing(),
           {delta, delta, std::int64_t{won ? 1 : 0}, std::int64_t{won ? 0 : 1}, id});
       if (rows.empty()) continue;
       changes.push_back({id, rows[0].integer(0), rows[0].integer(1)});
-      announceScore(*db, id, rows[0].integer(0), rows[0].integer(1));
       if (id == me.id) myScore = rows[0].integer(0);
     }
   });

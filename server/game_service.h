@@ -58,8 +58,9 @@ class GameService {
   Checked checkUser(Db& db, std::string_view userId, std::string_view hash, const std::string* phone);
   std::optional<User> loadUser(Db& db, std::int64_t id);
   bool limited(std::string_view identity) { return !limiter_.allow(identity); }
-  // Inside a write transaction: tells the other server processes on the same store about a score.
-  void announceScore(Db& db, std::int64_t id, std::int64_t score, std::int64_t version);
+  // Ends the RETURNING list of a statement that changes a player's score: on PostgreSQL it tells the
+  // other server processes on the same store when the transaction commits, in the same round trip.
+  std::string announcing() const;
 
   DbPool& pool_;
   RankIndex& ranks_;

@@ -121,8 +121,10 @@ LeagueService::Reply LeagueService::exportQuery(std::string_view query, std::str
   if (op == "start_match") {
     std::int64_t t = now();
     std::string id = randomHex(16);
-    db->exec("DELETE FROM league_sessions WHERE created < ?", {t - 2 * kSessionLifetime});
-    db->exec("INSERT INTO league_sessions(id, created, used) VALUES (?, ?, 0)", {id, t});
+    pool_.write(*db, [&](Db& w) {
+      w.exec("DELETE FROM league_sessions WHERE created < ?", {t - 2 * kSessionLifetime});
+      w.exec("INSERT INTO league_sessions(id, created, used) VALUES (?, ?, 0)", {id, t});
+    });
     return {200, nlohmann::json::array({id})};
   }
   if (op == "now_playing" || op == "my_matches") {
@@ -160,21 +162,21 @@ LeagueService::Reply LeagueService::importQuery(std::string_view query, std::str
   std::string verdict;
   std::int64_t tnow = now(), day = today();
   try {
-    inTransaction(*db, true, [&] {
+    pool_.write(*db, [&](Db& w) {
       bool first = false;
       int other = opponentOn(t, day, &first);
       std::string home(kLeagueTeams[first ? t : other].code), away(kLeagueTeams[first ? other : t].code);
-      if (!db->query("SELECT 1 FROM league_results WHERE day = ? AND home = ?", {day, home}).empty()) {
+      if (!w.query("SELECT 1 FROM league_results WHERE day = ? AND home = ?", {day, home}).empty()) {
         verdict = "already played today";
         return;
       }
-      if (db->exec("UPDATE league_sessions SET used = 1 WHERE id = ? AND used = 0 AND created >= ?",
-                   {*session, tnow - kSessionLifetime}) != 1) {
+      if (w.exec("UPDATE league_sessions SET used = 1 WHERE id = ? AND used = 0 AND created >= ?",
+                 {*session, tnow - kSessionLifetime}) != 1) {
         verdict = "unknown or used session";
         return;
       }
-      db->exec("INSERT INTO league_results(day, home, away, home_goals, away_goals, reported) VALUES (?, ?, ?, ?, ?, ?)",
-               {day, home, away, first ? *mine : *cpu, first ? *cpu : *mine, tnow});
+      w.exec("INSERT INTO league_results(day, home, away, home_goals, away_goals, reported) VALUES (?, ?, ?, ?, ?, ?)",
+             {day, home, away, first ? *mine : *cpu, first ? *cpu : *mine, tnow});
       verdict = "ok";
     });
   } catch (const DbError& e) {
