@@ -19,14 +19,45 @@ struct FieldWorld : BallWorld {
         putBall({0.23f, 20.f, 0.f});  // out of everybody's way
         ballBody().setUseGravity(false);
     }
-    // Freezes `victim` and puts his torso against the lower `leg` of `kicker`, `dz` along the pitch.
+    // Freezes `victim` and presses his torso lightly against the lower `leg` of `kicker`, on the
+    // side of the leg that `dz` points to along the pitch (the boot reaches forward of the shin).
     void pressOnto(const char* victim, const char* kicker, const char* leg, float dz) {
         Object& l = *obj(kicker).findChild(std::string(kicker) + "LowerLeg_" + leg + "_jnt");
-        const glm::vec3 target = colliderCentre(l);
+        float front = -1e9f, back = 1e9f;
+        for (auto* box : l.getAll<BoxCollider>()) {
+            const glm::vec3 c = l.position() + l.rotation() * (box->center * l.lossyScale());
+            const float half = 0.5f * std::abs(box->size.z * l.lossyScale().z);
+            front = std::max(front, c.z + half);
+            back = std::min(back, c.z - half);
+        }
         Object& v = obj(victim);
         pc(victim).freezePlayer();
+        const BoxCollider& torso = *v.get<BoxCollider>();
+        const float torsoHalf = 0.5f * torso.size.z;
         const glm::vec3 torsoOffset = colliderCentre(v) - v.position();
-        v.setPosition(target - torsoOffset + glm::vec3(0.f, 0.f, dz));
+        const float z = dz > 0 ? front + torsoHalf - kPress : back - torsoHalf + kPress;
+        const glm::vec3 legCentre = colliderCentre(l);
+        const glm::vec3 at = glm::vec3(legCentre.x, legCentre.y, z) - torsoOffset;
+        // A frozen body that is moved follows the move at the speed it implies: bring him in from
+        // clear of the leg a few centimetres a step, the way a body walks into a kick.
+        const glm::vec3 away(0.f, 0.f, dz > 0 ? 0.4f : -0.4f);
+        v.setPosition(at + away);
+        steps(2);
+        for (int i = 1; i <= 8; ++i) {
+            v.setPosition(at + away * (1.f - i / 8.f));
+            steps(1);
+        }
+        steps(1);
+    }
+    static constexpr float kPress = 0.05f;
+    // Takes a pressed victim away again, so the frozen body stops shoving the kicker.
+    void liftOff(const char* victim) {
+        Object& v = obj(victim);
+        for (int i = 1; i <= 6; ++i) {
+            v.setPosition(v.position() + glm::vec3(0.f, 0.05f, 0.f));
+            steps(1);
+        }
+        v.setPosition(v.position() + glm::vec3(0.f, 3.f, 0.f));
         steps(2);
     }
     int smokes(ObjectId since) { return madeSince(since, "HitSmoke"); }
@@ -81,15 +112,15 @@ TEST(FieldContacts, TwoOpponentHitsWithinThreeQuartersOfASecondMakeOne) {
     w.pc("BluePlayer1").isShootingNow = true;
     const ObjectId before = w.lastId();
     w.pressOnto("RedPlayer2", "BluePlayer2", "Right", 0.3f);
+    w.liftOff("RedPlayer2");
     EXPECT_EQ(w.smokes(before), 1);
     w.e.runSeconds(0.3);
     w.pressOnto("RedPlayer1", "BluePlayer1", "Right", 0.3f);  // elsewhere on the pitch
+    w.liftOff("RedPlayer1");
     EXPECT_TRUE(w.pc("RedPlayer1").kickSoundEnableFlag);
     EXPECT_EQ(w.smokes(before), 1);
     w.e.runSeconds(0.6);
     EXPECT_TRUE(w.m().kickFlagEnable);
-    w.pc("RedPlayer1").unfreezePlayer();
-    w.steps(1);
     w.pressOnto("RedPlayer1", "BluePlayer1", "Right", 0.3f);
     EXPECT_FALSE(w.pc("RedPlayer1").kickSoundEnableFlag) << "the next one after 0.75 s counts";
     EXPECT_EQ(w.smokes(before), 2);
