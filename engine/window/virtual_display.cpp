@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +40,8 @@ std::unique_ptr<VirtualDisplay> VirtualDisplay::start(int width, int height, std
         return say(std::string("fork: ") + std::strerror(errno));
     }
     if (pid == 0) {
+        // The server goes when we do, even if we are killed before the destructor runs.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         close(fds[0]);
         int devnull = open("/dev/null", O_RDWR);
         if (devnull >= 0) {
