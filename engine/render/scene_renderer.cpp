@@ -50,11 +50,11 @@ SceneRenderer::~SceneRenderer() {
 
 bool SceneRenderer::init() {
     bool ok = true;
-    for (int cut = 0; cut < 2; ++cut)
+    for (int v = kPlain; v <= kCutout; ++v)
         for (int shadowed = 0; shadowed < 2; ++shadowed) {
-            std::string src = shaders::header(cut, shadowed) + shaders::kMeshFrag;
-            meshPrograms_[cut][shadowed] = gl::program("mesh", shaders::kMeshVert, src.c_str());
-            ok &= meshPrograms_[cut][shadowed] != 0;
+            std::string src = shaders::header(v == kCutout, shadowed, v == kPlain) + shaders::kMeshFrag;
+            meshPrograms_[v][shadowed] = gl::program("mesh", shaders::kMeshVert, src.c_str());
+            ok &= meshPrograms_[v][shadowed] != 0;
         }
     depthProgram_ = gl::program("depth", shaders::kDepthVert, (shaders::header(false, false) + shaders::kDepthFrag).c_str());
     depthCutProgram_ = gl::program("depth", shaders::kDepthVert, (shaders::header(true, false) + shaders::kDepthFrag).c_str());
@@ -160,7 +160,7 @@ void SceneRenderer::gather(Object& o, const glm::mat4& parent) {
     for (Object* ch : o.children()) gather(*ch, world);
 }
 
-void SceneRenderer::drawBatches(GLuint program, GLuint cutProgram, bool shadowPass, RenderStats& stats) {
+void SceneRenderer::drawBatches(const GLuint programs[3], bool shadowPass, RenderStats& stats) {
     GLuint current = 0;
     for (auto& [key, b] : batches_) {
         if (b.items.empty()) continue;
@@ -168,7 +168,9 @@ void SceneRenderer::drawBatches(GLuint program, GLuint cutProgram, bool shadowPa
         if (shadowPass && MeshKind(key.mesh) == MeshKind::Plane) continue;
         const auto& tex = textures_.named(key.texture);
         const GpuMesh& mesh = meshes_.get(MeshKind(key.mesh), key.bucket / 4.f);
-        GLuint want = tex.alpha == AlphaMode::Cutout ? cutProgram : program;
+        GLuint want = tex.alpha == AlphaMode::Cutout ? programs[kCutout]
+                      : key.texture == "white"       ? programs[kPlain]
+                                                     : programs[kTextured];
         if (want != current) {
             glUseProgram(want);
             current = want;
@@ -300,7 +302,8 @@ void SceneRenderer::draw(Scene& scene, double scaledDt, int width, int height, R
             glUniform1f(gl::uniform(p, "uAlphaCut"), 0.5f);
         }
         glActiveTexture(GL_TEXTURE0);
-        drawBatches(depthProgram_, depthCutProgram_, true, stats);
+        const GLuint depthPrograms[3] = {depthProgram_, depthProgram_, depthCutProgram_};
+        drawBatches(depthPrograms, true, stats);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glViewport(0, 0, width, height);
@@ -316,8 +319,10 @@ void SceneRenderer::draw(Scene& scene, double scaledDt, int width, int height, R
 
     const glm::vec3 skyAmb = glm::mix(glm::vec3(cam.clearColor), glm::vec3(1.f), 0.55f);
     const glm::vec3 groundAmb(0.55f, 0.6f, 0.5f);
-    GLuint meshProgram = meshPrograms_[0][shadows], meshCutProgram = meshPrograms_[1][shadows];
-    for (GLuint p : {meshProgram, meshCutProgram}) {
+    const GLuint programs[3] = {meshPrograms_[kPlain][shadows], meshPrograms_[kTextured][shadows],
+                                meshPrograms_[kCutout][shadows]};
+    const GLuint meshProgram = programs[kTextured];
+    for (GLuint p : programs) {
         glUseProgram(p);
         glUniformMatrix4fv(gl::uniform(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniformMatrix4fv(gl::uniform(p, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
@@ -333,7 +338,7 @@ void SceneRenderer::draw(Scene& scene, double scaledDt, int width, int height, R
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glActiveTexture(GL_TEXTURE0);
-    drawBatches(meshProgram, meshCutProgram, false, stats);
+    drawBatches(programs, false, stats);
 
     // A camera looking down on the pitch may not see the sky at all: then the clear colour will do.
     bool skyInView = false;

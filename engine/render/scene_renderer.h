@@ -57,14 +57,15 @@ private:
         MeshInstance inst;
     };
     void gather(Object& o, const glm::mat4& parent);
-    // Opaque batches with `program`, cut-out ones with `cutProgram` (the same shader, discarding).
-    void drawBatches(GLuint program, GLuint cutProgram, bool shadowPass, RenderStats& stats);
+    // Opaque batches with the build of `programs` their texture needs.
+    void drawBatches(const GLuint programs[3], bool shadowPass, RenderStats& stats);
 
     GpuTextures& textures_;
     GpuMeshes meshes_;
     ParticleSystem particles_;
-    // Mesh shader builds by [cut-out][shadowed].
-    GLuint meshPrograms_[2][2] = {{0, 0}, {0, 0}};
+    // Mesh shader builds by [plain colour, textured, cut-out][shadowed].
+    enum Variant { kPlain, kTextured, kCutout };
+    GLuint meshPrograms_[3][2] = {{0, 0}, {0, 0}, {0, 0}};
     GLuint depthProgram_ = 0, depthCutProgram_ = 0;
     bool softwareGl_ = false;
     GLuint skyProgram_ = 0, particleProgram_ = 0;

@@ -52,8 +52,8 @@ void main() {
 )";
 
 // Fragment shaders are built with ALPHA_CUT for cut-out textures only, so that opaque meshes keep
-// the early depth test (a shader that may discard loses it), and with SHADOWS only when the sun's
-// shadow map is drawn.
+// the early depth test (a shader that may discard loses it), with UNTEXTURED for plain-coloured
+// meshes, and with SHADOWS only when the sun's shadow map is drawn.
 inline constexpr const char* kMeshFrag = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -65,7 +65,11 @@ uniform sampler2DShadow uShadow;
 uniform float uAlphaCut;
 out vec4 fragColor;
 void main() {
+#ifdef UNTEXTURED
+    vec4 base = vColor;
+#else
     vec4 base = texture(uTex, vUv) * vColor;
+#endif
 #ifdef ALPHA_CUT
     if (base.a < uAlphaCut) discard;
 #endif
@@ -109,9 +113,10 @@ void main() {
 )";
 
 // The first lines of a fragment shader build: the version and the chosen defines.
-inline std::string header(bool alphaCut, bool shadows) {
+inline std::string header(bool alphaCut, bool shadows, bool untextured = false) {
     std::string h = "#version 330 core\n";
     if (alphaCut) h += "#define ALPHA_CUT 1\n";
+    if (untextured) h += "#define UNTEXTURED 1\n";
     if (shadows) h += "#define SHADOWS 1\n";
     return h;
 }
