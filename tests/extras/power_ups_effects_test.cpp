@@ -35,13 +35,14 @@ struct FxWorld : BallWorld {
         const glm::vec3 at{0.2f, 4.f, 0.f};
         Object& p = s().instantiate(*templ, at, glm::angleAxis(glm::radians(90.f), glm::vec3(0, 0, 1)), kind);
         p.setActive(true);
+        ObjectRef ref(&p);  // the pickup is destroyed once taken: keep a handle, not the object
         e.runFrame(1.0 / 60);
         pu().lastHit = lastHit;
         ballBody().setUseGravity(false);
         putBall(at + glm::vec3(0.f, 0.f, -1.5f), {0.f, 0.f, 8.f});
         steps(15);
         ballBody().setUseGravity(true);
-        return ObjectRef(&p);
+        return ref;
     }
 };
 
