@@ -168,6 +168,8 @@ int runWindowed(Engine& engine, const WindowOptions& opts) {
         timing.draw = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     };
 
+    if (opts.onReady) opts.onReady(engine);
+
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     double dt = 1.0 / 60.0;

@@ -27,6 +27,10 @@ struct WindowOptions {
     // Above 0: every frame steps this much real time instead of the measured time, as headless
     // runs do (screenshots always step 1/60 s).
     double fixedFrameTime = 0;
+    // Called once the window, the renderer and the sound card are up, before the first frame.
+    // Load the first scene here: sources that start playing as the scene is built (music on
+    // awake) then start on the sound card rather than on whatever backend was there before.
+    std::function<void(Engine&)> onReady;
     // For measurements: stop after this many frames (-1: no limit), and hear about each frame.
     int maxFrames = -1;
     std::function<void(const FrameTiming&)> onFrame;
