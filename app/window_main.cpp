@@ -10,23 +10,26 @@ namespace bp {
 
 int runWindow(Engine& engine, const AppOptions& opts) {
     registerScenes(engine);
-    if (opts.mode.empty()) {
-        engine.loadSceneNow(0);  // the loading scene hands over to the game scene
-    } else {
-        // Straight into that match, once the controller has finished its start-up (0.1 s in).
-        engine.loadSceneNow(1);
-        double startAt = engine.clock().time() + 0.2;
-        auto started = std::make_shared<bool>(false);
-        engine.endOfFrame.push_back([&engine, startAt, started, mode = opts.mode] {
-            if (*started || engine.clock().time() < startAt) return;
-            *started = true;
-            if (Object* o = engine.scene().find("MainObj"))
-                if (auto* m = o->get<MainScript>()) startMatchMode(*m, mode);
-        });
-    }
     WindowOptions w;
     w.screenshotPath = opts.screenshot;
     w.screenshotAt = opts.at;
+    // Scenes are built once the sound card is up, so music that starts on awake is heard.
+    w.onReady = [mode = opts.mode](Engine& e) {
+        if (mode.empty()) {
+            e.loadSceneNow(0);  // the loading scene hands over to the game scene
+            return;
+        }
+        // Straight into that match, once the controller has finished its start-up (0.1 s in).
+        e.loadSceneNow(1);
+        double startAt = e.clock().time() + 0.2;
+        auto started = std::make_shared<bool>(false);
+        e.endOfFrame.push_back([&e, startAt, started, mode] {
+            if (*started || e.clock().time() < startAt) return;
+            *started = true;
+            if (Object* o = e.scene().find("MainObj"))
+                if (auto* m = o->get<MainScript>()) startMatchMode(*m, mode);
+        });
+    };
     return runWindowed(engine, w);
 }
 
