@@ -1,6 +1,7 @@
 // The match's UI: the score and name labels, the goal and out panels, the winner and pause panels
 // with their sliding buttons, the replay button, the settings toggles the match reads, the quit
 // panels, and the ten kick-button panels under "ControlButtonsPanel".
+#include "engine/input/default_bindings.h"
 #include "frontend/main_menu_script.h"
 #include "match/main_script.h"
 #include "match/player_button_controls.h"
@@ -40,18 +41,22 @@ struct KickButton {
     KickOp hold;
     KickOp release;
     glm::vec2 pos;
-    const char* key;  // the keyboard key the window binds to it
+    int side;      // whose keyboard keys and game controller hold it: 0 the left player, 1 the right
+    KickSlot slot;
 };
 
 void kickPanel(Scene& s, Object& parent, const char* name, std::initializer_list<KickButton> buttons) {
     Object& p = kit::panel(s, name, &parent, 0.f, false);
     for (const auto& b : buttons) {
-        Object& o = kit::button(s, b.name, &p, b.pos, {190.f, 190.f}, callKick(s, b.hold), callKick(s, b.release), b.key);
+        Object& o = kit::button(s, b.name, &p, b.pos, {190.f, 190.f}, callKick(s, b.hold), callKick(s, b.release), "");
+        applyKickBinding(*o.get<Button>(), defaultKickBinding(b.side, b.slot));
         o.add<Sprite>().frame = "kickButton";
         o.get<Sprite>()->size = {190.f, 190.f};
     }
 }
 
+// Keys and controllers: two people share a keyboard in the two-player modes (left Space/A/S,
+// right Enter/L/;); wherever one person plays, online as either colour too, they get the left keys.
 void kickPanels(Scene& s, Object& ui) {
     Object& root = kit::node(s, "ControlButtonsPanel", &ui);
     root.add<Panel>();
@@ -60,43 +65,43 @@ void kickPanels(Scene& s, Object& ui) {
     const glm::vec2 left{-500.f, -230.f}, right{500.f, -230.f}, left2{-290.f, -230.f}, right2{290.f, -230.f};
     kickPanel(s, root, "onePlayer_oneButtonMode",
               {{"oneplayer_onebuttonmodeKickButton", &P::oneplayer_onebuttonmodeKickHold,
-                &P::oneplayer_onebuttonmodeKickRelease, right, "Space"}});
+                &P::oneplayer_onebuttonmodeKickRelease, right, 0, KickSlot::BothPlayers}});
     kickPanel(s, root, "twoPlayers_oneButtonMode",
               {{"twoplayersBlue_onebuttonmodeKickButton", &P::twoplayersBlue_onebuttonmodeKickHold,
-                &P::twoplayersBlue_onebuttonmodeKickRelease, left, "A"},
+                &P::twoplayersBlue_onebuttonmodeKickRelease, left, 0, KickSlot::BothPlayers},
                {"twoplayersRed_onebuttonmodeKickButton", &P::twoplayersRed_onebuttonmodeKickHold,
-                &P::twoplayersRed_onebuttonmodeKickRelease, right, "L"}});
+                &P::twoplayersRed_onebuttonmodeKickRelease, right, 1, KickSlot::BothPlayers}});
     kickPanel(s, root, "onePlayer_twoButtonsMode",
               {{"oneplayerRed_twobuttonsmode1KickButton", &P::oneplayerRed_twobuttonsmode1KickHold,
-                &P::oneplayerRed_twobuttonsmode1KickRelease, right, "D"},
+                &P::oneplayerRed_twobuttonsmode1KickRelease, right, 0, KickSlot::Striker},
                {"oneplayerRed_twobuttonsmode2KickButton", &P::oneplayerRed_twobuttonsmode2KickHold,
-                &P::oneplayerRed_twobuttonsmode2KickRelease, left, "A"}});
+                &P::oneplayerRed_twobuttonsmode2KickRelease, left, 0, KickSlot::Keeper}});
     kickPanel(s, root, "twoPlayers_TwoButtonsMode",
               {{"twoplayersBlue_twobuttonsmode1KickButton", &P::twoplayersBlue_twobuttonsmode1KickHold,
-                &P::twoplayersBlue_twobuttonsmode1KickRelease, left2, "D"},
+                &P::twoplayersBlue_twobuttonsmode1KickRelease, left2, 0, KickSlot::Striker},
                {"twoplayersBlue_twobuttonsmode2KickButton", &P::twoplayersBlue_twobuttonsmode2KickHold,
-                &P::twoplayersBlue_twobuttonsmode2KickRelease, left, "A"},
+                &P::twoplayersBlue_twobuttonsmode2KickRelease, left, 0, KickSlot::Keeper},
                {"twoplayersRed_twobuttonsmode1KickButton", &P::twoplayersRed_twobuttonsmode1KickHold,
-                &P::twoplayersRed_twobuttonsmode1KickRelease, right2, "J"},
+                &P::twoplayersRed_twobuttonsmode1KickRelease, right2, 1, KickSlot::Striker},
                {"twoplayersRed_twobuttonsmode2KickButton", &P::twoplayersRed_twobuttonsmode2KickHold,
-                &P::twoplayersRed_twobuttonsmode2KickRelease, right, "L"}});
+                &P::twoplayersRed_twobuttonsmode2KickRelease, right, 1, KickSlot::Keeper}});
     kickPanel(s, root, "penaltyMode_oneButtonMode", {});
     kickPanel(s, root, "multiplayer_RedoneButtonMode",
               {{"multiplayer_onebuttonRedmodeKickButton", &P::multiplayer_onebuttonRedmodeKickHold,
-                &P::multiplayer_onebuttonRedmodeKickRelease, right, "Space"}});
+                &P::multiplayer_onebuttonRedmodeKickRelease, right, 0, KickSlot::BothPlayers}});
     kickPanel(s, root, "multiplayer_RedtwoButtonsMode",
               {{"multiplayerRed_twobuttonsmode1KickButton", &P::multiplayerRed_twobuttonsmode1KickHold,
-                &P::multiplayerRed_twobuttonsmode1KickRelease, right, "D"},
+                &P::multiplayerRed_twobuttonsmode1KickRelease, right, 0, KickSlot::Striker},
                {"multiplayerRed_twobuttonsmode2KickButton", &P::multiplayerRed_twobuttonsmode2KickHold,
-                &P::multiplayerRed_twobuttonsmode2KickRelease, left, "A"}});
+                &P::multiplayerRed_twobuttonsmode2KickRelease, left, 0, KickSlot::Keeper}});
     kickPanel(s, root, "multiplayer_BlueoneButtonMode",
               {{"multiplayer_onebuttonBluemodeKickButton", &P::multiplayer_onebuttonBluemodeKickHold,
-                &P::multiplayer_onebuttonBluemodeKickRelease, right, "Space"}});
+                &P::multiplayer_onebuttonBluemodeKickRelease, right, 0, KickSlot::BothPlayers}});
     kickPanel(s, root, "multiplayer_BluetwoButtonsMode",
               {{"multiplayerBlue_twobuttonsmode1KickButton", &P::multiplayerBlue_twobuttonsmode1KickHold,
-                &P::multiplayerBlue_twobuttonsmode1KickRelease, right, "D"},
+                &P::multiplayerBlue_twobuttonsmode1KickRelease, right, 0, KickSlot::Striker},
                {"multiplayerBlue_twobuttonsmode2KickButton", &P::multiplayerBlue_twobuttonsmode2KickHold,
-                &P::multiplayerBlue_twobuttonsmode2KickRelease, left, "A"}});
+                &P::multiplayerBlue_twobuttonsmode2KickRelease, left, 0, KickSlot::Keeper}});
     kickPanel(s, root, "cpuvscpuModeButtons", {});
 }
 
