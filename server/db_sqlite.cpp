@@ -90,9 +90,10 @@ std::shared_ptr<SharedFile> sharedFileFor(const std::string& path) {
 
 // The log starts again from its beginning only at a write that finds it all copied back, which a
 // checkpoint beside a steady stream of writes never achieves; so past a bound the committing
-// connection copies the last frames itself, few once the thread has done the bulk.
+// connection copies the last frames itself. That pause costs about the same whatever the bound
+// (the thread has done the bulk), so a high bound makes it rare; the log stays near 64 MB.
 int walHook(void* file, sqlite3* db, const char* name, int pages) {
-  if (pages >= kCheckpointPages * 4)
+  if (pages >= kCheckpointPages * 16)
     sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   else if (pages >= kCheckpointPages)
     static_cast<SharedFile*>(file)->checkpointer.nudge();
