@@ -105,12 +105,22 @@ void kickPanels(Scene& s, Object& ui) {
     kickPanel(s, root, "cpuvscpuModeButtons", {});
 }
 
+// A wide button with its caption on it.
 Object& menuButton(Scene& s, const char* name, Object& parent, glm::vec2 rest, std::function<void()> onClick,
-                   const char* frame) {
+                   const char* caption) {
     Object& o = kit::button(s, name, &parent, rest, {320.f, 84.f}, {}, std::move(onClick));
-    auto& sp = o.add<Sprite>();
-    sp.frame = frame;
-    sp.size = {320.f, 84.f};
+    o.get<Button>()->frame = "button";
+    o.get<Button>()->pressedFrame = "buttonPressed";
+    kit::label(s, std::string(name) + "Caption", &o, {0.f, 0.f}, caption, 34);
+    return o;
+}
+
+// A round button with an icon (pause, camera).
+Object& iconButton(Scene& s, const char* name, Object& parent, glm::vec2 rest, std::function<void()> onClick,
+                   const char* icon) {
+    Object& o = kit::button(s, name, &parent, rest, {80.f, 80.f}, {}, std::move(onClick));
+    o.get<Button>()->frame = "roundButton";
+    kit::sprite(s, std::string(name) + "Icon", &o, {0.f, 0.f}, icon, {44.f, 44.f});
     return o;
 }
 
@@ -128,10 +138,8 @@ void buildMatchUi(Scene& s) {
     kit::label(s, "redScoreLabel", &hud, {80.f, 310.f}, "0", 56, red);
     kit::label(s, "playerinfo_Blue", &hud, {-360.f, 312.f}, "", 30, blue);
     kit::label(s, "playerinfo_Red", &hud, {360.f, 312.f}, "", 30, red);
-    menuButton(s, "pauseButton", hud, {-590.f, 310.f}, callMain(s, &MainScript::stopFunction), "pauseButton")
-        .get<Button>()->size = {80.f, 80.f};
-    menuButton(s, "cameraButton", hud, {590.f, 310.f}, callMain(s, &MainScript::ChangeCam), "cameraButton")
-        .get<Button>()->size = {80.f, 80.f};
+    iconButton(s, "pauseButton", hud, {-590.f, 310.f}, callMain(s, &MainScript::stopFunction), "pause");
+    iconButton(s, "cameraButton", hud, {590.f, 310.f}, callMain(s, &MainScript::ChangeCam), "camera");
 
     Object& goal = kit::panel(s, "GoalPanel", &ui, 0.f, false);
     kit::sprite(s, "goalSprite", &goal, {0.f, 60.f}, "blueGoal", {520.f, 160.f}).setLocalScale(glm::vec3(0.f));
@@ -142,21 +150,21 @@ void buildMatchUi(Scene& s) {
     kit::sprite(s, "BlueWins", &end, kWinsSpriteRest, "blueWins", {560.f, 170.f});
     kit::sprite(s, "RedWins", &end, kWinsSpriteRest, "redWins", {560.f, 170.f});
     menuButton(s, "menuButtonEndGame", end, kMenuButtonEndGameRest, callMain(s, &MainScript::whoWins_OutFunction),
-               "menuButton");
+               "MENU");
     menuButton(s, "rematchButtonEndGame", end, kRematchButtonEndGameRest,
-               callMain(s, &MainScript::rematchButtonFunction_EndGame), "rematchButton");
+               callMain(s, &MainScript::rematchButtonFunction_EndGame), "REMATCH");
     // Sharing a result is not part of this game; the button is there for the layout only.
-    menuButton(s, "fbShareButtonEndGame", end, kFbShareButtonEndGameRest, {}, "shareButton");
+    menuButton(s, "fbShareButtonEndGame", end, kFbShareButtonEndGameRest, {}, "SHARE");
 
     Object& pause = kit::panel(s, "InGamePanel", &ui, 0.f, false);
-    menuButton(s, "resumeButton", pause, kResumeButtonRest, callMain(s, &MainScript::contiuneFunction), "resumeButton");
+    menuButton(s, "resumeButton", pause, kResumeButtonRest, callMain(s, &MainScript::contiuneFunction), "RESUME");
     menuButton(s, "rematchButton", pause, kRematchButtonRest, callMain(s, &MainScript::rematchButtonFunction_InGame),
-               "rematchButton");
-    menuButton(s, "menuButton", pause, kMenuButtonRest, callMain(s, &MainScript::returnMenuinGame), "menuButton");
+               "REMATCH");
+    menuButton(s, "menuButton", pause, kMenuButtonRest, callMain(s, &MainScript::returnMenuinGame), "MENU");
 
     Object& clipcast = kit::panel(s, "ClipcastPanel", &ui, 1.f, false);
     // Recording goal replays is not part of this game: the button only comes and goes.
-    menuButton(s, "replayButton", clipcast, kReplayButtonRest, {}, "replayButton");
+    menuButton(s, "replayButton", clipcast, kReplayButtonRest, {}, "REPLAY");
 
     // The settings toggles the match reads at start-up; the panel shows until start-up is done.
     Object& settings = kit::panel(s, "SettingsPanel", &ui, 0.f, true);

@@ -1,0 +1,84 @@
+// brawlpitch-gallery DIR: plays one seeded CPU-against-CPU match in a window and writes the
+// README's pictures: kick-off, the pause panel, a goal celebration and the winner panel.
+// Run it under Xvfb where there is no desktop: xvfb-run -s "-screen 0 1280x720x24" ...
+#include "engine/audio/recording_backend.h"
+#include "engine/core/engine.h"
+#include "engine/log/log.h"
+#include "engine/physics_scene/physics_scene.h"
+#include "engine/random/random.h"
+#include "engine/store/settings_store.h"
+#include "engine/window/screenshot.h"
+#include "engine/window/window_app.h"
+#include "match/main_script.h"
+#include "match/match_runner.h"
+#include "scenes/scenes.h"
+
+#include <filesystem>
+#include <iostream>
+
+using namespace bp;
+
+int main(int argc, char** argv) {
+    namespace fs = std::filesystem;
+    fs::path out = argc > 1 ? argv[1] : "docs/gallery";
+    uint64_t seed = argc > 2 ? std::stoull(argv[2]) : 3;
+    fs::create_directories(out);
+    fs::path dir = fs::temp_directory_path() / ("brawlpitch-gallery-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    auto store = SettingsStore::open(dir / "settings.db");
+    if (!store) return 1;
+    rng().seed(seed);
+
+    RecordingBackend silent;
+    Engine e;
+    e.store = store.get();
+    e.audio = &silent;
+    e.setPhysics(std::make_unique<PhysicsScene>());
+    registerScenes(e);
+
+    MainScript* m = nullptr;
+    int frame = 0, goalSeenAt = -1, endSeenAt = -1, pausedAt = -1;
+    bool kickoff = false, pause = false, goal = false, winner = false;
+    auto shoot = [&](const char* name) {
+        bool ok = writeScreenshot(out / name);
+        std::cout << (ok ? "wrote " : "could not write ") << (out / name).string() << "\n";
+    };
+
+    WindowOptions w;
+    w.fixedFrameTime = 1.0 / 60.0;  // the same match as headless, whatever the machine's speed
+    w.vsync = false;
+    w.onReady = [&](Engine& en) {
+        en.loadSceneNow(1);
+        m = en.scene().find("MainObj")->get<MainScript>();
+        auto draw = en.render;
+        en.render = [&, draw] {
+            if (draw) draw();
+            ++frame;
+            if (frame == 12) startMatchMode(*m, "cpu");  // as the headless runner starts it
+            if (frame == 12 + 90 && !kickoff) kickoff = true, shoot("kickoff.png");
+            if (frame == 12 + 200 && !pause) {
+                m->stopFunction();
+                pausedAt = frame;
+                pause = true;
+            }
+            if (pausedAt > 0 && frame == pausedAt + 40) {
+                shoot("pause.png");
+                m->contiuneFunction();
+                pausedAt = -1;
+            }
+            if (goalSeenAt < 0 && m->blueTeamScore + m->redTeamScore > 0) goalSeenAt = frame;
+            if (!goal && goalSeenAt > 0 && frame == goalSeenAt + 50) goal = true, shoot("goal.png");
+            if (endSeenAt < 0 && m->gameEndFlag) endSeenAt = frame;
+            if (!winner && endSeenAt > 0 && frame == endSeenAt + 330) {
+                winner = true;
+                shoot("winner.png");
+                en.quit();
+            }
+            if (frame > 60 * 60 * 20) en.quit();  // a match that never ends stops the gallery too
+        };
+    };
+    int rc = runWindowed(e, w);
+    store.reset();
+    fs::remove_all(dir);
+    return rc != 0 ? rc : (kickoff && pause && goal && winner ? 0 : 1);
+}
