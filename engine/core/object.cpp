@@ -84,8 +84,15 @@ void Object::refreshLive() {
     for (auto* ch : children_) ch->refreshLive();
 }
 
+namespace {
+uint64_t g_hierarchyEpoch = 1;
+}
+
+uint64_t Object::hierarchyEpoch() { return g_hierarchyEpoch; }
+
 void Object::setParent(Object* p, bool keepWorldPose) {
     if (p == parent_) return;
+    ++g_hierarchyEpoch;
     glm::vec3 wp = position();
     glm::quat wr = rotation();
     auto& from = parent_ ? parent_->children_ : scene_->roots_;

@@ -42,6 +42,8 @@ public:
     Object* parent() const { return parent_; }
     const std::vector<Object*>& children() const { return children_; }
     void setParent(Object* p, bool keepWorldPose = false);
+    // Goes up whenever any object anywhere changes parent: lets caches of "what is above me" stay valid.
+    static uint64_t hierarchyEpoch();
     // A direct child by name, or a slash path "a/b/c"; inactive children included.
     Object* findChild(std::string_view nameOrPath) const;
     int siblingIndex() const;

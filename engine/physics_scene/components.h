@@ -110,6 +110,8 @@ private:
     Unshared<glm::vec3> builtPos_;
     Unshared<glm::quat> builtRot_;
     Unshared<ObjectId> bodyOwner_;
+    Unshared<RigidBody*> cachedBody_;   // bodyFor(), valid while the epochs below hold
+    Unshared<uint64_t> cachedEpoch_;
 };
 
 class BoxCollider : public Cloneable<BoxCollider, Collider> {

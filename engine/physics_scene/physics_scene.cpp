@@ -58,6 +58,17 @@ RigidBody* PhysicsScene::bodyFor(const Object& o) const {
 void PhysicsScene::addBody(RigidBody* rb) {
     // Made lazily: the scene author (or game code) sets fields right after adding the component.
     if (std::find(bodies_.begin(), bodies_.end(), rb) == bodies_.end()) bodies_.push_back(rb);
+    ++bodiesEpoch_;
+}
+
+RigidBody* PhysicsScene::cachedBodyFor(Collider& c) {
+    // Which body a collider rides on changes only when bodies come and go or parents change.
+    const uint64_t epoch = bodiesEpoch_ * 0x9E3779B97F4A7C15ull ^ Object::hierarchyEpoch();
+    if (c.cachedEpoch_.v != epoch) {
+        c.cachedBody_.v = bodyFor(*c.object());
+        c.cachedEpoch_.v = epoch;
+    }
+    return c.cachedBody_.v;
 }
 
 void PhysicsScene::makeBody(RigidBody* rb) {
@@ -80,6 +91,7 @@ void PhysicsScene::makeBody(RigidBody* rb) {
     d.layer = rb->layer;
     d.owner = o.id();
     rb->body_.v = world_.createBody(d);
+    ++bodiesEpoch_;
     rb->writtenPos_.v = d.position;
     rb->writtenRot_.v = d.rotation;
     if (rb->hasCenterOfMass) rb->body_.v.setCenterOfMass(rb->centerOfMass);
@@ -87,6 +99,7 @@ void PhysicsScene::makeBody(RigidBody* rb) {
 
 void PhysicsScene::removeBody(RigidBody* rb) {
     eraseFrom(bodies_, rb);
+    ++bodiesEpoch_;
     if (!rb->body_.v) return;
     // Joints and colliders on it die with the body; they are made again where they now belong.
     for (auto* j : joints_)
@@ -114,12 +127,15 @@ phys::ColliderDesc fullDesc(const Collider& c, const PhysicMaterial& m) {
     return d;
 }
 
-bool sameShape(const phys::ColliderDesc& a, const phys::ColliderDesc& b) {
+// Whether the collider still is what was built, checked every step: no copies of names.
+bool unchanged(const Collider& c, const phys::ColliderDesc& b) {
+    const Object& o = *c.object();
+    const phys::ColliderDesc a = c.describe();
+    const PhysicMaterial& m = c.material;
     return a.shape == b.shape && a.halfExtents == b.halfExtents && a.radius == b.radius && a.height == b.height &&
-           a.axis == b.axis && a.isTrigger == b.isTrigger && a.scale == b.scale && a.name == b.name && a.tag == b.tag &&
-           a.material.friction == b.material.friction && a.material.bounciness == b.material.bounciness &&
-           a.material.frictionCombine == b.material.frictionCombine &&
-           a.material.bounceCombine == b.material.bounceCombine;
+           a.axis == b.axis && c.isTrigger == b.isTrigger && o.lossyScale() == b.scale && o.name() == b.name &&
+           o.tag() == b.tag && m.friction == b.material.friction && m.bounciness == b.material.bounciness &&
+           m.frictionCombine == b.material.frictionCombine && m.bounceCombine == b.material.bounceCombine;
 }
 }  // namespace
 
@@ -173,10 +189,9 @@ void PhysicsScene::syncIn() {
     // Colliders: made, moved onto another body, or rebuilt after a change of size or material.
     for (auto* c : colliders_) {
         Object& o = *c->object();
-        RigidBody* rb = bodyFor(o);
+        RigidBody* rb = cachedBodyFor(*c);
         ObjectId want = rb ? rb->object()->id() : 0;
-        bool rebuild = !c->handle_.v || want != c->bodyOwner_.v || !near(o.lossyScale(), c->builtScale_.v) ||
-                       !sameShape(fullDesc(*c, c->material), c->built_.v);
+        bool rebuild = !c->handle_.v || want != c->bodyOwner_.v || !unchanged(*c, c->built_.v);
         // Standalone colliders follow their object; those on a body ride with it.
         if (!rebuild && want == 0 && (!near(o.position(), c->builtPos_.v) || !near(o.rotation(), c->builtRot_.v)))
             rebuild = true;
@@ -249,18 +264,32 @@ struct Pending {
     std::vector<ContactPoint> points;  // normals from b towards a
 };
 
+// The behaviours of `o` that hear about contacts now: live and started.
+template <class F>
+void eachListener(Object& o, F&& f) {
+    for (auto& c : o.components())
+        if (c->isBehaviour() && c->isLive()) {
+            auto* b = static_cast<Behaviour*>(c.get());
+            if (b->started()) f(*b);
+        }
+}
+
+bool hasListener(Object& o) {
+    bool any = false;
+    eachListener(o, [&](Behaviour&) { any = true; });
+    return any;
+}
+
 void deliver(Object* self, const Pending& e, const Side& me, const Side& other, bool flip) {
+    if (!self || self->destroyed() || !hasListener(*self)) return;
     Object* otherObj = resolveObject(other.collider);
-    if (!self || !otherObj || self->destroyed() || otherObj->destroyed()) return;
-    auto behaviours = self->getAll<Behaviour>();
-    if (behaviours.empty()) return;
+    if (!otherObj || otherObj->destroyed()) return;
     if (e.trigger) {
         TriggerEvent t{otherObj, otherObj->name(), otherObj->tag()};
-        for (auto* b : behaviours) {
-            if (!b->isLive() || !b->started()) continue;
-            if (e.phase == phys::ContactPhase::Enter) b->onTriggerEnter(t);
-            else if (e.phase == phys::ContactPhase::Exit) b->onTriggerExit(t);
-        }
+        eachListener(*self, [&](Behaviour& b) {
+            if (e.phase == phys::ContactPhase::Enter) b.onTriggerEnter(t);
+            else if (e.phase == phys::ContactPhase::Exit) b.onTriggerExit(t);
+        });
         return;
     }
     Collision c;
@@ -272,14 +301,13 @@ void deliver(Object* self, const Pending& e, const Side& me, const Side& other, 
     c.relativeVelocity = me.velocity - other.velocity;
     c.contacts.reserve(e.points.size());
     for (auto& p : e.points) c.contacts.push_back({p.point, flip ? -p.normal : p.normal});
-    for (auto* b : behaviours) {
-        if (!b->isLive() || !b->started()) continue;
+    eachListener(*self, [&](Behaviour& b) {
         switch (e.phase) {
-            case phys::ContactPhase::Enter: b->onCollisionEnter(c); break;
-            case phys::ContactPhase::Stay: b->onCollisionStay(c); break;
-            case phys::ContactPhase::Exit: b->onCollisionExit(c); break;
+            case phys::ContactPhase::Enter: b.onCollisionEnter(c); break;
+            case phys::ContactPhase::Stay: b.onCollisionStay(c); break;
+            case phys::ContactPhase::Exit: b.onCollisionExit(c); break;
         }
-    }
+    });
 }
 }  // namespace
 

@@ -54,6 +54,8 @@ private:
     std::vector<RigidBody*> bodies_;
     std::vector<Collider*> colliders_;
     std::vector<CharacterJoint*> joints_;
+    uint64_t bodiesEpoch_ = 1;  // goes up when a body comes or goes
+    RigidBody* cachedBodyFor(Collider& c);
 };
 
 }  // namespace bp
