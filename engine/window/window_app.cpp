@@ -69,7 +69,10 @@ struct WindowRun {
         audioDevice = SdlAudioDevice::open(*mixer, &why);
         if (!audioDevice) {
             // Keep whatever backend the game had (silent), so sounds still go somewhere harmless.
-            log::line(noAudioDeviceMessage(why));
+            // Said once, to the player as well as to the log.
+            const std::string msg = noAudioDeviceMessage(why);
+            log::line(msg);
+            std::cerr << msg << "\n";
             ownMixer.reset();
             return;
         }
