@@ -1,8 +1,10 @@
 // The windowed game: the same engine and scenes drawn in an SDL2 window with sound.
 #include "app/options.h"
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/window/window_app.h"
 #include "match/main_script.h"
+#include "match/player_controller2.h"
 #include "match/match_runner.h"
 #include "scenes/scenes.h"
 
@@ -10,6 +12,11 @@ namespace bp {
 
 int runWindow(Engine& engine, const AppOptions& opts) {
     registerScenes(engine);
+    // The developer keys (Q and W spin a player) only with --dev, so a stray key never does.
+    if (opts.dev)
+        PlayerController2::devKeyDown = [](char c) { return Input::keyHeld(c == 'Q' ? SDLK_q : SDLK_w); };
+    else
+        PlayerController2::devKeyDown = nullptr;
     WindowOptions w;
     w.screenshotPath = opts.screenshot;
     w.screenshotAt = opts.at;
