@@ -2,6 +2,8 @@
 #include "app/options.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+
+#include <SDL2/SDL_keycode.h>
 #include "engine/window/window_app.h"
 #include "match/main_script.h"
 #include "match/player_controller2.h"
