@@ -42,34 +42,35 @@ void buildGoal(Scene& s, const char* name, float z, float zScale, const char* go
     Object& g = kit::node(s, name, nullptr, {0.f, 3.18f, z});
     g.setLocalScale({4.34f, 5.f, zScale});
 
-    const float hw = kGoalUnitHalfWidth, hh = kGoalUnitHalfHeight, hd = kGoalUnitHalfDepth, bar = kGoalBarUnit;
+    const float hw = kGoalUnitHalfWidth, hd = kGoalUnitHalfDepth, bar = kGoalBarUnit;
+    const float bottom = kGoalUnitBottom, top = kGoalUnitTop, mid = (bottom + top) * 0.5f, height = top - bottom;
     const PhysicMaterial frame = kit::material(0.4f, kPostBounce);
     const PhysicMaterial net = kit::material(0.9f, 0.1f);  // the net swallows the ball
     const glm::vec4 white{1.f, 1.f, 1.f, 1.f};
 
     for (int side : {-1, 1})
-        kit::staticBox(s, side < 0 ? "PostLeft" : "PostRight", &g, {side * (hw - bar * 0.5f), 0.f, hd - bar * 0.5f},
-                       {bar, 2.f * hh, bar}, frame, {}, &white);
-    kit::staticBox(s, "Crossbar", &g, {0.f, hh - bar * 0.5f, hd - bar * 0.5f}, {2.f * hw, bar, bar}, frame,
+        kit::staticBox(s, side < 0 ? "PostLeft" : "PostRight", &g, {side * (hw - bar * 0.5f), mid, hd - bar * 0.5f},
+                       {bar, height, bar}, frame, {}, &white);
+    kit::staticBox(s, "Crossbar", &g, {0.f, top - bar * 0.5f, hd - bar * 0.5f}, {2.f * hw, bar, bar}, frame,
                    "kaleDirekUst", &white);
 
     auto netPiece = [&](const char* n, glm::vec3 pos, glm::vec3 size) {
         Object& o = kit::staticBox(s, n, &g, pos, size, net);
         kit::mesh(o, MeshKind::Box, size, {1.f, 1.f, 1.f, 0.55f}, {0.f, 0.f, 0.f}, "net");
     };
-    netPiece("NetBack", {0.f, 0.f, -hd}, {2.f * hw, 2.f * hh, 0.01f});
-    netPiece("NetTop", {0.f, hh, 0.f}, {2.f * hw, 0.01f, 2.f * hd});
-    netPiece("NetLeft", {-hw, 0.f, 0.f}, {0.01f, 2.f * hh, 2.f * hd});
-    netPiece("NetRight", {hw, 0.f, 0.f}, {0.01f, 2.f * hh, 2.f * hd});
+    netPiece("NetBack", {0.f, mid, -hd}, {2.f * hw, height, 0.01f});
+    netPiece("NetTop", {0.f, top, 0.f}, {2.f * hw, 0.01f, 2.f * hd});
+    netPiece("NetLeft", {-hw, mid, 0.f}, {0.01f, height, 2.f * hd});
+    netPiece("NetRight", {hw, mid, 0.f}, {0.01f, height, 2.f * hd});
 
     // Wholly behind the line and under the bar: only a ball that is in counts.
     const float front = hd - kGoalTriggerFromMouthUnit, back = -hd + 0.02f;
-    const float top = hh - bar - 0.01f;
-    kit::triggerBox(s, "GoalTrigger", &g, {0.f, (top - hh) * 0.5f, (front + back) * 0.5f},
-                    {2.f * hw - 0.04f, top + hh, front - back}, goalTag);
+    const float under = top - bar - 0.01f;
+    kit::triggerBox(s, "GoalTrigger", &g, {0.f, (under + bottom) * 0.5f, (front + back) * 0.5f},
+                    {2.f * hw - 0.04f, under - bottom, front - back}, goalTag);
     // Over the bar and on past the back of the goal up to the back wall: the ball left the pitch.
     const float backWallUnit = -(kBackWallZ - std::abs(z)) / std::abs(zScale);
-    const float outBottom = hh + 0.01f, outTop = hh + 3.f;
+    const float outBottom = top + 0.01f, outTop = top + 4.f;
     const float outFront = hd, outBack = std::min(-hd, backWallUnit);
     kit::triggerBox(s, "OutTrigger", &g, {0.f, (outBottom + outTop) * 0.5f, (outFront + outBack) * 0.5f},
                     {2.f * hw + 0.2f, outTop - outBottom, outFront - outBack}, outTag);

@@ -35,7 +35,7 @@ Object& part(Scene& s, const std::string& name, Object& parent, const std::strin
     auto& c = o.add<BoxCollider>();
     c.size = size;
     c.center = {0.f, centerY, 0.f};
-    c.material = kit::material(kPartFriction, kPartBounce);
+    c.material = kit::material(kPartFriction, kPartBounce, kPartBounceCombine);
     kit::mesh(o, MeshKind::Box, size, color, {0.f, centerY, 0.f});
     return o;
 }
@@ -82,7 +82,7 @@ void buildPlayer(Scene& s, const PlayerSpec& p) {
     auto& torso = root.add<BoxCollider>();
     torso.size = kTorsoSize;
     torso.center = {0.f, kTorsoBottom + kTorsoSize.y * 0.5f, 0.f};
-    torso.material = kit::material(kPartFriction, kPartBounce);
+    torso.material = kit::material(kPartFriction, kPartBounce, kPartBounceCombine);
 
     // The torso is drawn by the kit-wearing mesh; the kit texture goes on it.
     Object& baseMesh = kit::node(s, "Base_mesh", &root, {0.f, kTorsoBottom + kTorsoSize.y * 0.5f, 0.f});
@@ -92,7 +92,7 @@ void buildPlayer(Scene& s, const PlayerSpec& p) {
     const bool own = !kStiffPartsOnRoot;
     Object& head = part(s, "Head_jnt", root, p.tag, {0.f, kNeckY, 0.f}, kHeadSize, kHeadSize.y * 0.5f, kHeadMass, skin, own);
     if (own) joint(head, root, {1.f, 0.f, 0.f}, -kStiffTwist, kStiffTwist, kStiffSwing);
-    head.get<BoxCollider>()->material.bounciness = kHeadBounce;
+    head.get<BoxCollider>()->material = kit::material(kPartFriction, kHeadBounce);
 
     Object* legs[4] = {};
     const char* sides[2] = {"Left", "Right"};
@@ -111,7 +111,7 @@ void buildPlayer(Scene& s, const PlayerSpec& p) {
         const float depth = kicking ? kKickingBootDepth : kStandingBootDepth;
         boot.size = {kBootWidth, kBootHeight, depth};
         boot.center = {0.f, -kShinSize.y - kBootHeight * 0.5f, kicking ? fwd * depth * 0.5f : 0.f};
-        boot.material = kit::material(kPartFriction, kPartBounce);
+        boot.material = kit::material(kPartFriction, kPartBounce, kPartBounceCombine);
         kit::mesh(lower, MeshKind::Box, boot.size, {0.12f, 0.12f, 0.14f, 1.f}, boot.center);
         if (kicking) {
             // Positive twist swings the boot forward: towards +z for blue, -z for red.

@@ -1,7 +1,13 @@
 // Every value the game scene chooses for itself: sizes, masses, joints, materials, jump strengths,
 // balance and boost factors, and the UI rest positions. One place, each with the reason for it.
+//
+// What they give (headless, bench/bodies/play_stats): CPU against CPU, 80 seeds, every match ends,
+// the sides win about evenly (45/35), 2.3 goals and 0.65 outs a minute, players stand within 30
+// degrees of upright 90% of the time; a one-player match with nobody at blue's buttons is won by
+// the CPU in about 7 matches of 8.
 #pragma once
 #include "engine/physics/world.h"
+#include "engine/physics_scene/components.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -9,6 +15,8 @@
 namespace bp::tuning {
 
 // ---- The physics world -------------------------------------------------------------------------
+// Only one joint per player is left (the kicking knee), and the contacts settle within six passes;
+// ten cost a sixth more time for no difference in play.
 inline constexpr int kSolverIterations = 6;
 // The world the game scene is simulated in (the app and the match runner make their physics from
 // it). Gravity as on earth.
@@ -32,12 +40,17 @@ inline constexpr float kWallBounce = 0.6f;        // the boards give the ball ba
 
 // ---- The goals ---------------------------------------------------------------------------------
 // The unit goal, before the goal object's scale (4.34, 5, +-4.705307) at y 3.18: it spans x
-// -0.5..0.5, y -0.636..0.636 (world 0..6.36: the goal-size power-ups keep its foot on the
-// ground) and z -0.4..0.4 with the mouth at +0.4, i.e. at z -8.62 and 8.51, so a player deeper
-// than 8.6 stands in his own goal. The goal trigger starts a ball radius behind the mouth, so the
-// whole ball is over the line when it counts (the trigger reports the first overlap).
+// -0.5..0.5 and z -0.4..0.4 with the mouth at +0.4, i.e. at z -8.62 and 8.51, so a player deeper
+// than 8.6 stands in his own goal. Its foot is at y -0.636 (world 0: the goal-size power-ups
+// move and scale it so that the foot stays on the grass) and its bar at +0.364, so the goal is 5
+// high, twice a player's height: a keeper standing still cannot close it, so lobs and headers
+// score, and a ball hit high still flies over the bar now and then (an out). (At 6.36, the
+// symmetric goal, outs all but vanished; at 3.68 a keeper who never moved kept every ball out.)
+// The goal trigger starts a ball's width behind the mouth, so the whole
+// ball is over the line when it counts (the trigger reports the first overlap).
 inline constexpr float kGoalUnitHalfWidth = 0.5f;
-inline constexpr float kGoalUnitHalfHeight = 0.636f;
+inline constexpr float kGoalUnitBottom = -0.636f;
+inline constexpr float kGoalUnitTop = 0.364f;
 inline constexpr float kGoalUnitHalfDepth = 0.4f;
 inline constexpr float kGoalBarUnit = 0.03f;           // thickness of posts and bar, unit goal
 inline constexpr float kGoalTriggerFromMouthUnit = 0.16f;  // ~0.75 world: a ball's width
@@ -45,16 +58,20 @@ inline constexpr float kPostBounce = 0.6f;
 
 // ---- The ball ----------------------------------------------------------------------------------
 // The ball's scale is 9.144701 (power-ups: 17 and 5), so its radius is given in those units:
-// 0.04 -> 0.37 in play (about head size, an arcade ball), 0.68 big, 0.2 small.
-inline constexpr float kBallRadiusUnit = 0.045f;
+// 0.055 -> 0.5 in play, 0.94 big, 0.28 small. A big arcade ball: taller than a player's hop, so a
+// hopping player still blocks a rolling ball, and a striker standing still reaches the ball
+// dropped one unit in front of him at a kick-off with the swing of his boot.
+inline constexpr float kBallRadiusUnit = 0.055f;
 inline constexpr float kBallScale = 9.144701f;
 inline constexpr float kBallFriction = 0.5f;
 inline constexpr float kBallBounce = 0.86f;            // ballStart switches 0.86 / 0.98 itself
 inline constexpr float kBallDrag = 0.05f;              // barely slowed in the air
 inline constexpr float kBallAngularDrag = 0.6f;        // a rolling ball stops spinning in time
-// Keeper and striker boosts (y and z are used): a boosted touch leaves faster and higher. Below
-// 1 along z would make a keeper's clearance weaker than the bare bounce.
-inline constexpr glm::vec3 kGkCritShootVector{0.f, 1.3f, 1.5f};
+// Keeper and striker boosts (y and z are used): a boosted touch leaves faster and higher. The
+// keeper's boost does not ask whether he is kicking, so it fires on every touch of a keeper who
+// stands behind his striker: any factor above 1 turned a keeper who never pressed a button into
+// the best player on the pitch. Neutral for keepers; a striker's kick flies 1.4 times as fast.
+inline constexpr glm::vec3 kGkCritShootVector{0.f, 1.f, 1.f};
 inline constexpr glm::vec3 kStrikerCritShootVector{0.f, 1.2f, 1.4f};
 inline constexpr bool kExternalEffectsStriker = true;  // strikers' kicks get their boost too
 // The match is played in the y-z plane: the ball keeps its x (0.23 from every kick-off), so a
@@ -90,15 +107,21 @@ inline constexpr float kKickingBootDepth = 0.6f;       // from under the knee fo
 // so a player weighs 37 kg in play: the 7600 and 8800 jump forces (acting for one 0.02 s step)
 // then lift a striker about 4.1 m/s and a keeper 4.7 m/s, hops of 0.85 and 1.1 units lasting
 // under a second. Higher hops kept players in the air most of the time under the CPU's rhythm,
-// and a rolling ball passed under every keeper.
+// and a rolling ball passed under every keeper; heavier bodies would need a stronger righting
+// torque than the game's and barely scored.
 inline constexpr float kTorsoMass = 10.5f;
 inline constexpr float kHeadMass = 1.8f;
 inline constexpr float kUpperLegMass = 1.6f;
 inline constexpr float kLowerLegMass = 1.6f;
 inline constexpr float kPartFriction = 0.8f;
-inline constexpr float kPartBounce = 0.2f;
-// Heads are springy: a hard ball comes off a head at over 7 along the pitch (0.78 of 12), the
-// speed at which a header knocks the player down, and headers fly.
+// Bodies are dead to the ball (bounciness 0, and the Minimum rule wins over the ball's Average):
+// a ball that runs into a player stops against him instead of flying back at the speed it came.
+// Bouncy bodies made a player standing still a perfect rebound wall, and the CPU's hopping side
+// lost to a side nobody played.
+inline constexpr float kPartBounce = 0.0f;
+inline constexpr Combine kPartBounceCombine = Combine::Minimum;
+// Heads are springy (and keep the Average rule): a hard ball comes off a head at over 7 along the
+// pitch (0.84 of 12), the speed at which a header knocks the player down, and headers fly.
 inline constexpr float kHeadBounce = 0.7f;
 inline constexpr float kPartAngularDrag = 0.5f;
 inline constexpr float kRootAngularDrag = 0.5f;
@@ -121,7 +144,8 @@ inline constexpr float kStiffSwing = 4.f;
 inline constexpr float kStrikerJump = 7600.f;
 inline constexpr float kKeeperJump = 8800.f;
 inline constexpr float kKeeperJumpFromGoal = 8800.f;
-// z is the striker's forward factor: a lean of 10 degrees sends him ~4 m/s towards the ball.
+// z is the striker's forward factor: a lean of 10 degrees sends him ~1 m/s, 30 degrees ~3 m/s
+// along the pitch (more sent leaning players skidding the length of the pitch in one hop).
 inline constexpr glm::vec3 kTransformPower{0.f, 0.f, 1.5f};
 // Self-righting acts at any lean: forward within (1, 90), backward within (270, 359); the small
 // gap around upright keeps a standing player from buzzing.

@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
         buildPitch(s);
         buildGoals(s);
         buildPlayers(s);
+        if (std::getenv("SOLO_BALL")) buildBall(s);
         for (const char* n : {"BluePlayer1", "BluePlayer2", "RedPlayer1", "RedPlayer2"})
             if (who != n) s.destroy(s.findAny(n));
         s.flushDestroyed();
@@ -34,12 +35,19 @@ int main(int argc, char** argv) {
     Scene& s = e.scene();
     e.runSeconds(1.0);
     auto* pc = s.find(who)->get<PlayerController2>();
+    if (const char* bz = std::getenv("SOLO_BALL")) {
+        auto* brb = s.find("SoccerBall")->get<RigidBody>();
+        brb->setKinematic(true);
+        brb->setPosition({0.23f, 0.41f, float(std::atof(bz))});
+    }
     const bool verbose = std::getenv("SOLO_VERBOSE") != nullptr;
     auto* rb = pc->r;
     auto show = [&](const char* what) {
         if (!verbose) return;
         glm::vec3 p = pc->object()->position(), v = rb->velocity(), w = rb->angularVelocity();
         auto* j = pc->shooterLeg->get<CharacterJoint>();
+        const glm::vec3 boot = pc->shooterLeg->position() + pc->shooterLeg->rotation() * glm::vec3(0.f, -0.45f, 0.f);
+        std::printf("   boot dz %+.2f dy %+.2f |", boot.z - pc->object()->position().z, boot.y - pc->object()->position().y);
         std::printf("   %s t %.2f z %6.2f y %5.2f ang %5.1f vz %5.2f vy %5.2f wx %5.2f legs %d%d b3 %d twist %5.1f [%5.1f %5.1f]\n",
                     what, e.clock().time(), p.z, p.y, pc->angleAboutX(), v.z, v.y, w.x, pc->leftLegOnGround,
                     pc->rightLegOnGround, pc->balanceToBalance3, j->twistAngle(), j->lowTwistLimit.limit,

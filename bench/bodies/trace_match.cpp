@@ -32,9 +32,14 @@ int main(int argc, char** argv) {
     e.runFrames(3);
     Scene& s = e.scene();
     auto* m = s.find("MainObj")->get<MainScript>();
-    m->_cpuvscpumode = true;
     m->cpuMode = true;
-    m->cpuvscpuIn();
+    if (std::getenv("SINGLE")) {
+        m->_1player = true;
+        m->oneplayer_onebuttonIn();
+    } else {
+        m->_cpuvscpumode = true;
+        m->cpuvscpuIn();
+    }
     m->newRound();
     Object* ball = s.find("SoccerBall");
     const char* names[4] = {"BluePlayer1", "BluePlayer2", "RedPlayer1", "RedPlayer2"};
