@@ -2,6 +2,10 @@
 // goals per minute, the share of frames each player stood within 30 degrees of upright, ball
 // touches per side, and simulated seconds per wall second.
 //   bench_bodies_play_stats [matches=10] [max simulated seconds=900] [first seed=1]
+// Environment: SINGLE=1 plays the one-player match with nobody at blue's buttons; GOAL_LOG,
+// TOUCH_LOG, LEAN_LOG, POS_LOG print goals, ball touches, leans and mean positions; TUNE_<name>
+// overrides a scene value for the run (STRIKER_Y/Z, GK_Y/Z, LEG_TIME, RELEASE_TIME, TP_Z, SPAM,
+// COM_Y/Z, FWD_ZONE, MASS, KEEPER_MASS, LEG_MASS), for trying tunings without rebuilding.
 #include "engine/core/engine.h"
 #include "engine/physics_scene/physics_scene.h"
 #include "engine/random/random.h"
