@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
         const bool goalLog = std::getenv("GOAL_LOG") != nullptr;
         int lastBlue = 0, lastRed = 0;
         double kickOffAt = 0;
-        bool lastSira = m->sira_Red, lastBlueAtt = m->blueAttacking;
+        bool lastBlueAtt = false;
         std::string lastPlayerTouch;
         const auto t0 = std::chrono::steady_clock::now();
         const double start = e.clock().time();
@@ -144,7 +144,6 @@ int main(int argc, char** argv) {
             const bool hanging = ball->r->isKinematic;
             if (hanging && !lastBlueAtt) kickOffAt = e.clock().time();
             lastBlueAtt = hanging;
-            lastSira = m->sira_Red;
             if (goalLog && (m->blueTeamScore != lastBlue || m->redTeamScore != lastRed)) {
                 std::printf("   goal %s at %.1f, %.1f s after %s kick-off, last player touch %s\n",
                             m->blueTeamScore != lastBlue ? "blue" : "red", e.clock().time() - start,
