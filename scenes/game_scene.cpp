@@ -8,6 +8,8 @@
 #include "match/goal_script.h"
 #include "match/main_script.h"
 #include "match/player_controller2.h"
+#include "engine/physics_scene/physics_scene.h"
+#include "scenes/tuning.h"
 
 namespace bp {
 
@@ -111,6 +113,10 @@ void wireGameScene(Scene& s) {
 }
 
 void buildGameScene(Scene& s) {
+    // The world's settings are part of the tuning: whoever made the physics scene, the game
+    // scene plays with the game's solver passes.
+    if (s.engine())
+        if (auto* ps = PhysicsScene::of(*s.engine())) ps->world().setSolverIterations(tuning::kSolverIterations);
     fillGameScene(s);
     s.awake();
 }

@@ -207,6 +207,13 @@ void World::setGravity(const glm::vec3& g) {
         if (b->alive) impl_->applyGravity(*b);
 }
 
+int World::solverIterations() const { return impl_->world.getSolverInfo().m_numIterations; }
+
+void World::setSolverIterations(int n) {
+    impl_->settings.solverIterations = std::max(1, n);
+    impl_->world.getSolverInfo().m_numIterations = impl_->settings.solverIterations;
+}
+
 void World::setLayersCollide(int a, int b, bool collide) {
     a = detail::clampLayer(a);
     b = detail::clampLayer(b);

@@ -53,6 +53,9 @@ public:
 
     glm::vec3 gravity() const;
     void setGravity(const glm::vec3& g);
+    // Solver passes per step: fewer is cheaper and softer.
+    int solverIterations() const;
+    void setSolverIterations(int n);
     // Whether colliders of two layers meet (all pairs do at first).
     void setLayersCollide(int a, int b, bool collide);
     bool layersCollide(int a, int b) const;
