@@ -28,13 +28,12 @@ int runWindow(Engine& engine, const AppOptions& opts) {
             e.loadSceneNow(0);  // the loading scene hands over to the game scene
             return;
         }
-        // Straight into that match, once the controller has finished its start-up (0.1 s in).
+        // Straight into that match once the controller has finished its start-up (0.1 s in):
+        // after 12 frames, as the headless runner does, so a seed plays the same match in both.
         e.loadSceneNow(1);
-        double startAt = e.clock().time() + 0.2;
-        auto started = std::make_shared<bool>(false);
-        e.endOfFrame.push_back([&e, startAt, started, mode] {
-            if (*started || e.clock().time() < startAt) return;
-            *started = true;
+        auto frames = std::make_shared<int>(0);
+        e.endOfFrame.push_back([&e, frames, mode] {
+            if (++*frames != 12) return;
             if (Object* o = e.scene().find("MainObj"))
                 if (auto* m = o->get<MainScript>()) startMatchMode(*m, mode);
         });
