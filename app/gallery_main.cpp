@@ -50,11 +50,15 @@ int main(int argc, char** argv) {
     w.onReady = [&](Engine& en) {
         en.loadSceneNow(1);
         m = en.scene().find("MainObj")->get<MainScript>();
+        // After 12 frames, as the headless runner and `brawlpitch --mode` start it.
+        auto frames = std::make_shared<int>(0);
+        en.endOfFrame.push_back([&, frames] {
+            if (++*frames == 12) startMatchMode(*m, "cpu");
+        });
         auto draw = en.render;
         en.render = [&, draw] {
             if (draw) draw();
             ++frame;
-            if (frame == 12) startMatchMode(*m, "cpu");  // as the headless runner starts it
             if (frame == 12 + 90 && !kickoff) kickoff = true, shoot("kickoff.png");
             if (frame == 12 + 200 && !pause) {
                 m->stopFunction();
