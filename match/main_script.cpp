@@ -54,6 +54,25 @@ void enableSourceOf(Object* o, bool on) {
     if (auto* a = o->get<AudioSource>()) a->setEnabled(on);
 }
 
+// The CPU forgets its rhythm and waits again before its first touch of a kick-off.
+void restartCpu(Scene& s) {
+    if (auto* p = ms::cpu(s)) {
+        p->resetVariables();
+        p->startRoutine("startDelay", p->startDelay(10.f));
+        p->startRoutine("startDelay_", p->startDelay_(10.f));
+    }
+}
+
+// Between goals: power-ups gone, the CPU restarted if it plays, players back in their places.
+void clearForNextRound(MainScript& m) {
+    if (m.u) {
+        m.u->fullReset();
+        m.u->deleteCurrentPowerUps();
+    }
+    if (m.cpuMode) restartCpu(m.scene());
+    m.playersReset();
+}
+
 }  // namespace
 
 // ---- Start-up -----------------------------------------------------------------------------------
@@ -178,43 +197,16 @@ void MainScript::newRound() {
 
     playersReset();
     startRoutine("topResetforBlue", topResetforBlue());  // blue always kicks off a match
-
-    if (auto* p = ms::cpu(scene())) {
-        p->resetVariables();
-        p->startRoutine("startDelay", p->startDelay(10.f));
-        p->startRoutine("startDelay_", p->startDelay_(10.f));
-    }
+    restartCpu(scene());
 }
 
 void MainScript::nextRoundforBlue() {
-    if (u) {
-        u->fullReset();
-        u->deleteCurrentPowerUps();
-    }
-    if (cpuMode) {
-        if (auto* p = ms::cpu(scene())) {
-            p->resetVariables();
-            p->startRoutine("startDelay", p->startDelay(10.f));
-            p->startRoutine("startDelay_", p->startDelay_(10.f));
-        }
-    }
-    playersReset();
+    clearForNextRound(*this);
     startRoutine("topResetforBlue", topResetforBlue());
 }
 
 void MainScript::nextRoundforRed() {
-    if (u) {
-        u->fullReset();
-        u->deleteCurrentPowerUps();
-    }
-    if (cpuMode) {
-        if (auto* p = ms::cpu(scene())) {
-            p->resetVariables();
-            p->startRoutine("startDelay", p->startDelay(10.f));
-            p->startRoutine("startDelay_", p->startDelay_(10.f));
-        }
-    }
-    playersReset();
+    clearForNextRound(*this);
     startRoutine("topResetforRed", topResetforRed());
 }
 
