@@ -27,9 +27,11 @@ std::string storedString(std::string_view key) {
 
 // ---- Sides and presses ----------------------------------------------------------------------
 
-Player_AI::Side Player_AI::firstLaneSide() const {
+// Offline the CPU's two lanes are fixed; in a verified online match both are the side this device
+// plays, and in any other online state neither.
+Player_AI::Side Player_AI::laneSide(Side offline) const {
     const int multi = storedInt(keys::isMultiplayer_);
-    if (multi == 0) return Side::Red;
+    if (multi == 0) return offline;
     if (multi == 1 && storedString(keys::netStatus_) == "NetVerified") {
         const int side = storedInt(keys::currentSide);
         if (side == 0) return Side::Blue;
@@ -38,16 +40,8 @@ Player_AI::Side Player_AI::firstLaneSide() const {
     return Side::None;
 }
 
-Player_AI::Side Player_AI::secondLaneSide() const {
-    const int multi = storedInt(keys::isMultiplayer_);
-    if (multi == 0) return Side::Blue;
-    if (multi == 1 && storedString(keys::netStatus_) == "NetVerified") {
-        const int side = storedInt(keys::currentSide);
-        if (side == 0) return Side::Blue;
-        if (side == 1) return Side::Red;
-    }
-    return Side::None;
-}
+Player_AI::Side Player_AI::firstLaneSide() const { return laneSide(Side::Red); }
+Player_AI::Side Player_AI::secondLaneSide() const { return laneSide(Side::Blue); }
 
 PlayerButtonControls* Player_AI::buttons() const {
     Object* o = scene().find("ControlButtonsPanel");

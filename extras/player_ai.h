@@ -53,6 +53,7 @@ public:
 
 private:
     enum class Side { None, Blue, Red };
+    Side laneSide(Side offline) const;
     Side firstLaneSide() const;
     Side secondLaneSide() const;
     PlayerButtonControls* buttons() const;
