@@ -33,6 +33,16 @@ void releaseAllKicks(Scene& s) {
         b->twoplayersRed_onebuttonmodeKickRelease();
     }
 }
+
+// Both rematch buttons first let go of the kicks; a tournament match is never replayed, so there
+// they only say so.
+bool rematchRefused(MainScript& m) {
+    releaseAllKicks(m.scene());
+    if (stored(keys::isThisTournamentMatch) == 0) return false;
+    log::line("turnuvada rematch calısmaz");
+    m.youCantRestartOpen();
+    return true;
+}
 }  // namespace
 
 // ---- Winner panel -------------------------------------------------------------------------------
@@ -78,12 +88,7 @@ void MainScript::whoWins_OutFunction() {
 // ---- Rematch ------------------------------------------------------------------------------------
 
 void MainScript::rematchButtonFunction_EndGame() {
-    releaseAllKicks(scene());
-    if (stored(keys::isThisTournamentMatch) != 0) {
-        log::line("turnuvada rematch calısmaz");
-        youCantRestartOpen();
-        return;
-    }
+    if (rematchRefused(*this)) return;
     startRoutine("panelDeaktif", panelDeaktif(endgamePanel));
     if (auto* a = ms::ads(scene())) a->requestIntAd();
     whoWins_OutFunctionforRematch();
@@ -92,12 +97,7 @@ void MainScript::rematchButtonFunction_EndGame() {
 }
 
 void MainScript::rematchButtonFunction_InGame() {
-    releaseAllKicks(scene());
-    if (stored(keys::isThisTournamentMatch) != 0) {
-        log::line("turnuvada rematch calısmaz");
-        youCantRestartOpen();
-        return;
-    }
+    if (rematchRefused(*this)) return;
     startRoutine("panelDeaktif", panelDeaktif(endgamePanel));
     startRoutine("panelDeaktif", panelDeaktif(ingamePanel));
     contiuneFunction();
