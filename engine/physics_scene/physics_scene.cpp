@@ -13,6 +13,10 @@ template <class T>
 void eraseFrom(std::vector<T*>& v, T* x) {
     v.erase(std::remove(v.begin(), v.end(), x), v.end());
 }
+template <class T>
+void addOnce(std::vector<T*>& v, T* x) {
+    if (std::find(v.begin(), v.end(), x) == v.end()) v.push_back(x);
+}
 
 // What we wrote back after a step reads back bit for bit, so anything beyond rounding is a move
 // made by game code. Comparing components keeps float noise in a dot product out of it.
@@ -57,7 +61,7 @@ RigidBody* PhysicsScene::bodyFor(const Object& o) const {
 
 void PhysicsScene::addBody(RigidBody* rb) {
     // Made lazily: the scene author (or game code) sets fields right after adding the component.
-    if (std::find(bodies_.begin(), bodies_.end(), rb) == bodies_.end()) bodies_.push_back(rb);
+    addOnce(bodies_, rb);
     ++bodiesEpoch_;
 }
 
@@ -117,7 +121,7 @@ phys::ColliderDesc fullDesc(const Collider& c, const PhysicMaterial& m) {
     const Object& o = *c.object();
     phys::ColliderDesc d = c.describe();
     d.isTrigger = c.isTrigger;
-    d.material = {m.friction, m.bounciness, m.frictionCombine, m.bounceCombine};
+    d.material = toPhys(m);
     d.name = o.name();
     d.tag = o.tag();
     d.owner = o.id();
@@ -165,7 +169,7 @@ void PhysicsScene::buildCollider(Collider* c) {
 }
 
 void PhysicsScene::addCollider(Collider* c) {
-    if (std::find(colliders_.begin(), colliders_.end(), c) == colliders_.end()) colliders_.push_back(c);
+    addOnce(colliders_, c);
 }
 
 void PhysicsScene::removeCollider(Collider* c) {
@@ -175,7 +179,7 @@ void PhysicsScene::removeCollider(Collider* c) {
 }
 
 void PhysicsScene::addJoint(CharacterJoint* j) {
-    if (std::find(joints_.begin(), joints_.end(), j) == joints_.end()) joints_.push_back(j);
+    addOnce(joints_, j);
 }
 
 void PhysicsScene::removeJoint(CharacterJoint* j) {
