@@ -17,24 +17,21 @@ effectController* effects(const Scene& s) {
     return o ? o->get<effectController>() : nullptr;
 }
 RigidBody* bodyOf(Object* o) { return o ? o->get<RigidBody>() : nullptr; }
+
+// Side and role are in the name: "Blue..." or "Red...", and a keeper's name ends in 1.
+bool namedBlue(const std::string& n) { return n.rfind("Blue", 0) == 0; }
+bool namedKeeper(const std::string& n) { return !n.empty() && n.back() == '1'; }
 }  // namespace
 
 // ---- Role and pose --------------------------------------------------------------------------
 
-bool PlayerController2::isBlue() const {
-    return blue_ >= 0 ? blue_ == 1 : object()->name().rfind("Blue", 0) == 0;
-}
+bool PlayerController2::isBlue() const { return blue_ >= 0 ? blue_ == 1 : namedBlue(object()->name()); }
 
-bool PlayerController2::isKeeper() const {
-    if (keeper_ >= 0) return keeper_ == 1;
-    const std::string& n = object()->name();
-    return !n.empty() && n.back() == '1';
-}
+bool PlayerController2::isKeeper() const { return keeper_ >= 0 ? keeper_ == 1 : namedKeeper(object()->name()); }
 
 void PlayerController2::cacheParts() {
-    blue_ = object()->name().rfind("Blue", 0) == 0 ? 1 : 0;
-    const std::string& n = object()->name();
-    keeper_ = !n.empty() && n.back() == '1' ? 1 : 0;
+    blue_ = namedBlue(object()->name()) ? 1 : 0;
+    keeper_ = namedKeeper(object()->name()) ? 1 : 0;
     partBodies_.clear();
     for (Object* p : physicsParts_) partBodies_.push_back(bodyOf(p));
 }
