@@ -124,8 +124,12 @@ bool runKickOperation(Engine& engine, const ScriptedPress& p) {
 
 // ---- Starting a mode ----------------------------------------------------------------------------
 
+namespace {
+bool knownMode(std::string_view mode) { return mode == "cpu" || mode == "single" || mode == "two"; }
+}  // namespace
+
 bool startMatchMode(MainScript& m, std::string_view mode) {
-    if (mode != "cpu" && mode != "single" && mode != "two") return false;
+    if (!knownMode(mode)) return false;
     Scene& s = m.scene();
     SettingsStore& st = *m.engine().store;
     st.setInt(keys::sira_customizePanel, mode == "single" ? 0 : 2);
@@ -307,7 +311,7 @@ struct Watch {
 // ---- Running ------------------------------------------------------------------------------------
 
 int runHeadlessMatch(Engine& e, const MatchOptions& o, std::ostream& out, std::ostream& err) {
-    if (o.mode != "cpu" && o.mode != "single" && o.mode != "two") {
+    if (!knownMode(o.mode)) {
         err << "brawlpitch: unknown mode '" << o.mode << "'; the modes are cpu, single and two.\n";
         return 2;
     }
