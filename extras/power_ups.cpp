@@ -26,6 +26,12 @@ PlayerController2* controller(const Scene& s, const char* name) {
     return o ? o->get<PlayerController2>() : nullptr;
 }
 
+// A side's striker and keeper back to their normal jump.
+void restoreJumps(const Scene& s, int team) {
+    if (auto* st = controller(s, strikerName(team))) st->ziplama_factor = kStrikerJump;
+    if (auto* k = controller(s, keeperName(team))) k->ziplama_factor = kKeeperJump;
+}
+
 effectController* sounds(const Scene& s) {
     Object* o = s.findWithTag("effectSource");
     return o ? o->get<effectController>() : nullptr;
@@ -128,10 +134,7 @@ void powerUps_::cancelHeadMeasures() {
 void powerUps_::cancelPlayerJumpEffect() {
     stopRoutine("powerUp_PlayerJumpIncrease");
     stopRoutine("powerUp_PlayerJumpDecrease");
-    for (int team : {0, 1}) {
-        if (auto* s = controller(scene(), strikerName(team))) s->ziplama_factor = kStrikerJump;
-        if (auto* k = controller(scene(), keeperName(team))) k->ziplama_factor = kKeeperJump;
-    }
+    for (int team : {0, 1}) restoreJumps(scene(), team);
 }
 
 void powerUps_::cancelPlayerFreeze() {
@@ -238,16 +241,14 @@ Routine powerUps_::powerUp_PlayerJumpIncrease(int whichTeam) {
     if (auto* s = controller(scene(), strikerName(whichTeam))) s->ziplama_factor = 8800.f;
     if (auto* k = controller(scene(), keeperName(whichTeam))) k->ziplama_factor = 11500.f;
     co_await WaitForSeconds(7.5);
-    if (auto* s = controller(scene(), strikerName(whichTeam))) s->ziplama_factor = kStrikerJump;
-    if (auto* k = controller(scene(), keeperName(whichTeam))) k->ziplama_factor = kKeeperJump;
+    restoreJumps(scene(), whichTeam);
 }
 
 Routine powerUps_::powerUp_PlayerJumpDecrease(int whichTeam) {
     if (auto* s = controller(scene(), strikerName(whichTeam))) s->ziplama_factor /= 2.f;
     if (auto* k = controller(scene(), keeperName(whichTeam))) k->ziplama_factor /= 2.f;
     co_await WaitForSeconds(7.5);
-    if (auto* s = controller(scene(), strikerName(whichTeam))) s->ziplama_factor = kStrikerJump;
-    if (auto* k = controller(scene(), keeperName(whichTeam))) k->ziplama_factor = kKeeperJump;
+    restoreJumps(scene(), whichTeam);
 }
 
 Routine powerUps_::powerUp_PlayerFreeze(int whichTeam) {
