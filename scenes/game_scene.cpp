@@ -35,7 +35,8 @@ void wireGameScene(Scene& s) {
     Object* red2 = s.findAny("RedPlayer2");
     Object* sources = s.findAny("soundSources_");
 
-    if (auto* m = comp<MainScript>(s, "MainObj")) {
+    MainScript* main = comp<MainScript>(s, "MainObj");
+    if (MainScript* m = main) {
         m->bigkonfetiObj = s.findAny("BigKonfeti");
         m->_Top = ball;
         m->settingsPanel = s.findAny("SettingsPanel");
@@ -70,7 +71,6 @@ void wireGameScene(Scene& s) {
         m->OnlinePanel = s.findAny("OnlinePanel");
     }
 
-    MainScript* main = comp<MainScript>(s, "MainObj");
     for (const char* n : {"Main Camera", "InGameCamera", "WideCamera"})
         if (auto* f = comp<FPSDisplay>(s, n)) {
             f->soccerBall = ball;
