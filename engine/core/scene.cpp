@@ -164,7 +164,6 @@ void Scene::destroyNow(Object* o) {
                 auto* b = static_cast<Behaviour*>(c.get());
                 if (engine_) engine_->routines().stopAll(b);
                 std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
-                std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
             }
         }
         x->destroyed_ = true;
@@ -202,7 +201,7 @@ bool Scene::treeBefore(const Object* a, const Object* b) const {
 }
 
 Object* Scene::firstActive(const Index& idx, std::string_view key) const {
-    auto it = idx.find(std::string(key));
+    auto it = idx.find(key);
     if (it == idx.end()) return nullptr;
     Object* best = nullptr;
     for (auto* o : it->second) {
@@ -218,7 +217,7 @@ Object* Scene::findWithTag(std::string_view tag) const { return firstActive(byTa
 
 std::vector<Object*> Scene::findAllWithTag(std::string_view tag) const {
     std::vector<Object*> out;
-    auto it = byTag_.find(std::string(tag));
+    auto it = byTag_.find(tag);
     if (it == byTag_.end()) return out;
     for (auto* o : it->second)
         if (o->activeInHierarchy()) out.push_back(o);
@@ -227,7 +226,7 @@ std::vector<Object*> Scene::findAllWithTag(std::string_view tag) const {
 }
 
 Object* Scene::findAny(std::string_view name) const {
-    auto it = byName_.find(std::string(name));
+    auto it = byName_.find(name);
     if (it == byName_.end() || it->second.empty()) return nullptr;
     Object* best = nullptr;
     for (auto* o : it->second)

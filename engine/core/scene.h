@@ -63,7 +63,12 @@ private:
     void onDeactivated();
     void unregisterComponent(Component* c);
     void setLive(Component* c, bool live);
-    using Index = std::unordered_map<std::string, std::vector<Object*>>;
+    // Look-ups by name and tag come every frame with string views; the hash takes them as they are.
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view k) const noexcept { return std::hash<std::string_view>{}(k); }
+    };
+    using Index = std::unordered_map<std::string, std::vector<Object*>, KeyHash, std::equal_to<>>;
     static void indexAdd(Index& idx, const std::string& key, Object* o);
     static void indexRemove(Index& idx, const std::string& key, Object* o);
     Object* firstActive(const Index& idx, std::string_view key) const;
@@ -83,7 +88,6 @@ private:
     Index byName_;  // creation order
     Index byTag_;
     std::vector<Behaviour*> behaviours_;  // creation order; nulls compacted after dispatch
-    std::vector<Behaviour*> pendingStart_;  // unused for now; starts scan in creation order
     std::vector<Object*> toDestroy_;
     int dispatchDepth_ = 0;
 };
