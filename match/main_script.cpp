@@ -439,10 +439,7 @@ Routine MainScript::gameAndAdsinComing() {
     if (auto* a = ms::ads(scene())) a->showIntAd();
 }
 
-Routine MainScript::gameAndAdsinComingEndless() {
-    co_await WaitForSeconds(0.05);
-    if (auto* a = ms::ads(scene())) a->showIntAd();
-}
+Routine MainScript::gameAndAdsinComingEndless() { return gameAndAdsinComing(); }
 
 void MainScript::CheckCam() {
     int c = store().getInt(keys::currentCam_);
