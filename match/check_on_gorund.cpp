@@ -16,6 +16,11 @@ bool shooting(Object* player) {
 
 float zOf(Object* o) { return o ? o->position().z : 0.f; }
 
+effectController* effects(const Scene& s) {
+    Object* o = s.findWithTag("effectSource");
+    return o ? o->get<effectController>() : nullptr;
+}
+
 }  // namespace
 
 void CheckOnGorund::created() {
@@ -46,8 +51,7 @@ void CheckOnGorund::onCollisionEnter(const Collision& c) {
         pc->balanceFlagFuncChanger();
         if (pc->isOnGroundCertainlyFlag) {
             pc->isOnGroundCertainlyFlag = false;
-            if (Object* fx = scene().findWithTag("effectSource"))
-                if (auto* e = fx->get<effectController>()) e->playJumpDown();
+            if (auto* e = effects(scene())) e->playJumpDown();
         }
     }
     if (!m) return;
@@ -67,8 +71,7 @@ void CheckOnGorund::kickByOpponent(const Collision& c) {
               (leg == "RedPlayer1LowerLeg_Left_jnt" && shooting(red1));
     if (!hit || !pc->kickSoundEnableFlag || !m->kickFlagEnable) return;
 
-    if (Object* fx = scene().findWithTag("effectSource"))
-        if (auto* e = fx->get<effectController>()) e->playPunch();
+    if (auto* e = effects(scene())) e->playPunch();
     if (m->hitSmokeObj && !c.contacts.empty())
         scene().instantiate(*m->hitSmokeObj, c.contacts.front().point, glm::quat(1.f, 0.f, 0.f, 0.f)).setActive(true);
     pc->shootSoundFuncChanger();
@@ -91,8 +94,7 @@ void CheckOnGorund::kickByTeamMate(const Collision& c) {
         hit = leg == "RedPlayer1LowerLeg_Left_jnt" && shooting(red1) && zOf(red1) > zOf(red2);
     if (!hit || !pc->kickFriendSoundEnableFlag || !m->kickFriendFlagEnable) return;
 
-    if (Object* fx = scene().findWithTag("effectSource"))
-        if (auto* e = fx->get<effectController>()) e->playPunch();
+    if (auto* e = effects(scene())) e->playPunch();
     pc->shootFriendSoundFuncChanger();
     m->kickFriendFlagFuncChanger();
 }
