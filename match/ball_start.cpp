@@ -30,6 +30,17 @@ bool isRightLeg(const std::string& name, const char* player) {
 
 PlayerController2* controllerOf(Object* player) { return player ? player->get<PlayerController2>() : nullptr; }
 
+// A boosted shot or clearance: higher and faster, but only while the ball already heads for the
+// goal that side attacks. Says whether it fired.
+bool boost(RigidBody& r, const glm::vec3& factor, bool blue) {
+    glm::vec3 v = r.velocity();
+    if (!(blue ? v.z > 0.f : v.z < 0.f)) return false;
+    v.y = std::abs(v.y) * factor.y;
+    v.z *= factor.z;
+    r.setVelocity(v);
+    return true;
+}
+
 }  // namespace
 
 void ballStart::created() { r = object()->get<RigidBody>(); }
@@ -129,13 +140,7 @@ void ballStart::strikerBoost(Object* striker, bool blue) {
     const float ballZ = r->position().z, sZ = striker->position().z;
     const bool ahead = blue ? ballZ > sZ : ballZ < sZ;
     if (!pc->shootForceEnableFlag || !pc->isShootingNow || pc->isStunnedKafaPunch || !ahead) return;
-    glm::vec3 v = r->velocity();
-    if (blue ? v.z > 0.f : v.z < 0.f) {
-        v.y = std::abs(v.y) * strikerCritShootVector.y;
-        v.z *= strikerCritShootVector.z;
-        r->setVelocity(v);
-        pc->shootForceFuncChanger();
-    }
+    if (boost(*r, strikerCritShootVector, blue)) pc->shootForceFuncChanger();
     const float tx = rng().range(-ballShowTorque, ballShowTorque);
     const float ty = rng().range(-ballShowTorque, ballShowTorque);
     const float tz = rng().range(-ballShowTorque, ballShowTorque);
@@ -184,23 +189,13 @@ void ballStart::onCollisionEnter(const Collision& c) {
         if (tag == "player1_1" && ballZ > oZ && blue1->position().z < blue2->position().z &&
             glm::distance(blue1->position(), blue2->position()) <= 5.f) {
             log::line("yo blue1 gk");
-            glm::vec3 v = r->velocity();
-            if (v.z > 0.f) {
-                v.y = std::abs(v.y) * gkCritShootVector.y;
-                v.z *= gkCritShootVector.z;
-                r->setVelocity(v);
+            if (boost(*r, gkCritShootVector, true))
                 if (auto* pc = controllerOf(blue1)) pc->shootForceFuncChanger();
-            }
         } else if (tag == "player2_1" && ballZ < oZ && red1->position().z > red2->position().z &&
                    glm::distance(red1->position(), red2->position()) <= 5.f) {
             log::line("yo red1 gk");
-            glm::vec3 v = r->velocity();
-            if (v.z < 0.f) {
-                v.y = std::abs(v.y) * gkCritShootVector.y;
-                v.z *= gkCritShootVector.z;
-                r->setVelocity(v);
+            if (boost(*r, gkCritShootVector, false))
                 if (auto* pc = controllerOf(red1)) pc->shootForceFuncChanger();
-            }
         }
     }
 
