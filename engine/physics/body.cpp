@@ -212,23 +212,23 @@ void Body::setFreezeRotation(bool on) {
 
 glm::vec3 Body::linearFactor() const {
     auto* b = lookupBody(h_);
-    return b ? glm::vec3(b->linearFactor.x(), b->linearFactor.y(), b->linearFactor.z()) : glm::vec3(0.f);
+    return b ? gl(b->linearFactor) : glm::vec3(0.f);
 }
 void Body::setLinearFactor(const glm::vec3& f) {
     auto* b = lookupBody(h_);
     if (!b) return;
-    b->linearFactor = btVector3(f.x, f.y, f.z);
+    b->linearFactor = bt(f);
     b->rb->setLinearVelocity(b->rb->getLinearVelocity() * b->linearFactor);
     b->world->applyMassProps(*b);
 }
 glm::vec3 Body::angularFactor() const {
     auto* b = lookupBody(h_);
-    return b ? glm::vec3(b->angularFactor.x(), b->angularFactor.y(), b->angularFactor.z()) : glm::vec3(0.f);
+    return b ? gl(b->angularFactor) : glm::vec3(0.f);
 }
 void Body::setAngularFactor(const glm::vec3& f) {
     auto* b = lookupBody(h_);
     if (!b) return;
-    b->angularFactor = btVector3(f.x, f.y, f.z);
+    b->angularFactor = bt(f);
     b->rb->setAngularVelocity(b->rb->getAngularVelocity() * b->angularFactor);
     b->world->applyMassProps(*b);
 }
