@@ -89,7 +89,6 @@ private:
     Index byTag_;
     std::vector<Behaviour*> behaviours_;  // creation order; nulls compacted after dispatch
     std::vector<Object*> toDestroy_;
-    int dispatchDepth_ = 0;
 };
 
 }  // namespace bp
