@@ -9,10 +9,12 @@ using namespace bp;
 TEST(Tweens, MoveReachesTargetAndANewTweenOfTheSamePropertyReplacesIt) {
     Engine e;
     Object& o = e.scene().create("o");
-    e.tweens().moveLocal(o, {10, 0, 0}, 1.0, {.ease = Ease::Linear});
+    TweenOptions linear;
+    linear.ease = Ease::Linear;
+    e.tweens().moveLocal(o, {10, 0, 0}, 1.0, linear);
     e.runFrames(30);
     EXPECT_NEAR(o.localPosition().x, 5.f, 0.2f);
-    e.tweens().moveLocal(o, {0, 4, 0}, 0.5, {.ease = Ease::Linear});
+    e.tweens().moveLocal(o, {0, 4, 0}, 0.5, linear);
     EXPECT_EQ(e.tweens().size(), 1u);
     e.runFrames(60);
     EXPECT_NEAR(o.localPosition().x, 0.f, 1e-4f) << "the old tween no longer pulls x to 10";

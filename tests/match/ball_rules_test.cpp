@@ -157,8 +157,9 @@ TEST(BallRules, KickOffBallHangsBlinksAndFallsAfterOnePointOneTwoSeconds) {
             // Visible for the first 0.16 s, then off and on every 0.16 s, visible at the end.
             const int slot = int(std::floor((t + 1e-6) / 0.16));
             const bool onABoundary = std::abs(t - std::round(t / 0.16) * 0.16) < 1e-5;
-            if (t < 1.12 && !onABoundary)
+            if (t < 1.12 && !onABoundary) {
                 EXPECT_EQ(mr->enabled(), slot % 2 == 0) << c.side << " at t=" << t;
+            }
         }
         EXPECT_EQ(blinks, 3) << c.side;
         EXPECT_TRUE(mr->enabled()) << c.side;

@@ -111,8 +111,11 @@ TEST(PlayerReset, KickOffResetStandsHimStillAndClearsFallsAndMashingButKeepsAFre
         }
     EXPECT_GE(bodies, 2) << "the torso and the kicking leg at least";
     pc->unfreezePlayer();
-    for (Object* part : pc->physicsParts_)
-        if (auto* b = part->get<RigidBody>()) EXPECT_FALSE(b->isKinematic) << part->name();
+    for (Object* part : pc->physicsParts_) {
+        if (auto* b = part->get<RigidBody>()) {
+            EXPECT_FALSE(b->isKinematic) << part->name();
+        }
+    }
 }
 
 }  // namespace
