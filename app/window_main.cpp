@@ -22,18 +22,17 @@ int runWindow(Engine& engine, const AppOptions& opts) {
     WindowOptions w;
     w.screenshotPath = opts.screenshot;
     w.screenshotAt = opts.at;
-    // Scenes are built once the sound card is up, so music that starts on awake is heard.
-    w.onReady = [mode = opts.mode](Engine& e) {
-        if (mode.empty()) {
-            e.loadSceneNow(0);  // the loading scene hands over to the game scene
-            return;
-        }
-        // Straight into that match once the controller has finished its start-up (0.1 s in):
-        // after 12 frames, as the headless runner does, so a seed plays the same match in both.
-        e.loadSceneNow(1);
+    // With no --mode there is no menu yet to choose one: the player gets a match against the CPU.
+    const std::string mode = opts.mode.empty() ? "single" : opts.mode;
+    const bool viaLoadingScene = opts.mode.empty();
+    w.onReady = [mode, viaLoadingScene](Engine& e) {
+        // Scenes are built once the sound card is up, so music that starts on awake is heard.
+        e.loadSceneNow(viaLoadingScene ? 0 : 1);
+        // The match starts 12 frames into the game scene, once the controller's start-up (0.1 s)
+        // is done, as the headless runner starts it: a seed plays the same match in both.
         auto frames = std::make_shared<int>(0);
         e.endOfFrame.push_back([&e, frames, mode] {
-            if (++*frames != 12) return;
+            if (e.activeSceneIndex() != 1 || ++*frames != 12) return;
             if (Object* o = e.scene().find("MainObj"))
                 if (auto* m = o->get<MainScript>()) startMatchMode(*m, mode);
         });
