@@ -1,12 +1,9 @@
 // brawlpitch-gallery DIR: plays one seeded CPU-against-CPU match in a window and writes the
 // README's pictures: kick-off, the pause panel, a goal celebration and the winner panel.
 // Run it under Xvfb where there is no desktop: xvfb-run -s "-screen 0 1280x720x24" ...
-#include "engine/audio/recording_backend.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
-#include "engine/physics_scene/physics_scene.h"
 #include "engine/random/random.h"
-#include "engine/store/settings_store.h"
 #include "engine/window/screenshot.h"
 #include "engine/window/window_app.h"
 #include "match/main_script.h"
@@ -23,17 +20,13 @@ int main(int argc, char** argv) {
     fs::path out = argc > 1 ? argv[1] : "docs/gallery";
     uint64_t seed = argc > 2 ? std::stoull(argv[2]) : 3;
     fs::create_directories(out);
-    fs::path dir = fs::temp_directory_path() / ("brawlpitch-gallery-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    auto store = SettingsStore::open(dir / "settings.db");
-    if (!store) return 1;
+    ScratchGame game;
+    if (!game.ok()) {
+        std::cerr << "brawlpitch-gallery: " << game.error() << "\n";
+        return 1;
+    }
+    Engine& e = game.engine();
     rng().seed(seed);
-
-    RecordingBackend silent;
-    Engine e;
-    e.store = store.get();
-    e.audio = &silent;
-    e.setPhysics(std::make_unique<PhysicsScene>());
     registerScenes(e);
 
     MainScript* m = nullptr;
@@ -82,7 +75,5 @@ int main(int argc, char** argv) {
         };
     };
     int rc = runWindowed(e, w);
-    store.reset();
-    fs::remove_all(dir);
     return rc != 0 ? rc : (kickoff && pause && goal && winner ? 0 : 1);
 }

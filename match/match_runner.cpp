@@ -373,30 +373,37 @@ int runHeadlessMatch(Engine& e, const MatchOptions& o, std::ostream& out, std::o
     return 0;
 }
 
-int runHeadlessMatch(const MatchOptions& o, std::ostream& out, std::ostream& err) {
+ScratchGame::ScratchGame() {
     namespace fs = std::filesystem;
     std::error_code ec;
-    fs::path dir = fs::temp_directory_path(ec) /
-                   ("brawlpitch-match-" + std::to_string(::getpid()) + "-" +
-                    std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    fs::create_directories(dir, ec);
-    std::string why;
-    auto store = SettingsStore::open(dir / "settings.db", &why);
-    if (!store) {
-        err << "brawlpitch: cannot open a store for the match: " << why << "\n";
+    dir_ = fs::temp_directory_path(ec) /
+           ("brawlpitch-match-" + std::to_string(::getpid()) + "-" +
+            std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    fs::create_directories(dir_, ec);
+    store_ = SettingsStore::open(dir_ / "settings.db", &error_);
+    if (!store_) return;
+    silent_ = std::make_unique<RecordingBackend>();
+    engine_ = std::make_unique<Engine>();
+    engine_->store = store_.get();
+    engine_->audio = silent_.get();
+    engine_->setPhysics(std::make_unique<PhysicsScene>());
+}
+
+ScratchGame::~ScratchGame() {
+    engine_.reset();
+    silent_.reset();
+    store_.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+}
+
+int runHeadlessMatch(const MatchOptions& o, std::ostream& out, std::ostream& err) {
+    ScratchGame game;
+    if (!game.ok()) {
+        err << "brawlpitch: cannot open a store for the match: " << game.error() << "\n";
         return 1;
     }
-    int rc;
-    {
-        RecordingBackend silent;
-        Engine e;
-        e.store = store.get();
-        e.audio = &silent;
-        rc = runHeadlessMatch(e, o, out, err);
-    }
-    store.reset();
-    fs::remove_all(dir, ec);
-    return rc;
+    return runHeadlessMatch(game.engine(), o, out, err);
 }
 
 }  // namespace bp

@@ -10,7 +10,9 @@
 // An event runs at the start of the first frame whose match time has reached it.
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +21,8 @@ namespace bp {
 
 class Engine;
 class MainScript;
+class RecordingBackend;
+class SettingsStore;
 
 struct MatchOptions {
     std::string mode = "cpu";  // cpu, single or two
@@ -51,8 +55,27 @@ bool startMatchMode(MainScript& m, std::string_view mode);
 // the scenes, gives it physics when it has none, seeds the random source and loads the game
 // scene. Returns 0, or 2 for bad options or script (message on `err`), 1 if the scene is broken.
 int runHeadlessMatch(Engine& engine, const MatchOptions& opts, std::ostream& out, std::ostream& err);
-// The same in a fresh engine with silent audio and a new store in a temporary folder (removed
-// afterwards), so the run depends on nothing but the options.
+// An engine of its own for a run that must depend on nothing but its options: a new store in a
+// temporary folder (removed afterwards), silent recording audio and physics.
+class ScratchGame {
+public:
+    ScratchGame();
+    ~ScratchGame();
+    ScratchGame(const ScratchGame&) = delete;
+    ScratchGame& operator=(const ScratchGame&) = delete;
+    bool ok() const { return engine_ != nullptr; }
+    const std::string& error() const { return error_; }  // why there is no store
+    Engine& engine() { return *engine_; }
+
+private:
+    std::filesystem::path dir_;
+    std::unique_ptr<SettingsStore> store_;
+    std::unique_ptr<RecordingBackend> silent_;  // outlives the engine: sources switch off as it goes
+    std::unique_ptr<Engine> engine_;
+    std::string error_;
+};
+
+// runHeadlessMatch in a ScratchGame.
 int runHeadlessMatch(const MatchOptions& opts, std::ostream& out, std::ostream& err);
 
 }  // namespace bp

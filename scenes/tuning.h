@@ -6,7 +6,6 @@
 // degrees of upright 90% of the time; a one-player match with nobody at blue's buttons is won by
 // the CPU in about 7 matches of 8.
 #pragma once
-#include "engine/physics/world.h"
 #include "engine/physics_scene/components.h"
 
 #include <glm/vec2.hpp>
@@ -17,14 +16,8 @@ namespace bp::tuning {
 // ---- The physics world -------------------------------------------------------------------------
 // Only one joint per player is left (the kicking knee), and the contacts settle within six passes;
 // ten cost a sixth more time for no difference in play.
+// The game scene sets it on whatever physics world it is built in (buildGameScene).
 inline constexpr int kSolverIterations = 6;
-// The world the game scene is simulated in (the app and the match runner make their physics from
-// it). Gravity as on earth.
-inline phys::WorldSettings gameWorldSettings() {
-    phys::WorldSettings w;
-    w.solverIterations = kSolverIterations;
-    return w;
-}
 
 // ---- The pitch ---------------------------------------------------------------------------------
 // The game is played in the y-z plane: the goals' mouths are 4.34 wide (the goal's x scale times

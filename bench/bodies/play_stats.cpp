@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
         store->deleteAll();
         Engine e;
         e.store = store.get();
-        e.setPhysics(std::make_unique<PhysicsScene>(tuning::gameWorldSettings()));
+        e.setPhysics(std::make_unique<PhysicsScene>());
         registerScenes(e);
         e.loadSceneNow(1);
         e.runFrames(3);

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     const double hold = argc > 3 ? std::atof(argv[3]) : 0.25;
     const double period = argc > 4 ? std::atof(argv[4]) : 1.2;
     Engine e;
-    e.setPhysics(std::make_unique<PhysicsScene>(tuning::gameWorldSettings()));
+    e.setPhysics(std::make_unique<PhysicsScene>());
     e.registerScene(1, [&who](Scene& s) {
         buildPitch(s);
         buildGoals(s);

@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     auto store = SettingsStore::open(dir / "s.db");
     Engine e;
     e.store = store.get();
-    e.setPhysics(std::make_unique<PhysicsScene>(tuning::gameWorldSettings()));
+    e.setPhysics(std::make_unique<PhysicsScene>());
     registerScenes(e);
     e.loadSceneNow(1);
     e.runFrames(3);

@@ -1,11 +1,8 @@
 // How fast a headless CPU-against-CPU match runs: whole matches (simulated seconds per wall
 // second), one physics step of the match world, and one whole frame. Run on one core:
 //   taskset -c 0 build/bench/match/bench_match_speed
-#include "engine/audio/recording_backend.h"
 #include "engine/core/engine.h"
-#include "engine/physics_scene/physics_scene.h"
 #include "engine/random/random.h"
-#include "engine/store/settings_store.h"
 #include "match/main_script.h"
 #include "match/match_runner.h"
 #include "scenes/scenes.h"
@@ -13,7 +10,6 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
-#include <filesystem>
 #include <sstream>
 
 using namespace bp;
@@ -42,26 +38,15 @@ BENCHMARK(BM_WholeMatch)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // A CPU-against-CPU match a few seconds in, for the per-step and per-frame costs.
 struct LiveMatch {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "bp-bench-match";
-    std::unique_ptr<SettingsStore> store;
-    RecordingBackend silent;
-    Engine e;
+    ScratchGame game;
+    Engine& e = game.engine();
     LiveMatch() {
-        std::filesystem::create_directories(dir);
-        store = SettingsStore::open(dir / "settings.db");
-        e.store = store.get();
-        e.audio = &silent;
-        e.setPhysics(std::make_unique<PhysicsScene>());
         rng().seed(7);
         registerScenes(e);
         e.loadSceneNow(1);
         e.runFrames(12);
         startMatchMode(*e.scene().find("MainObj")->get<MainScript>(), "cpu");
         e.runSeconds(5);
-    }
-    ~LiveMatch() {
-        store.reset();
-        std::filesystem::remove_all(dir);
     }
 };
 
