@@ -46,3 +46,21 @@ void MainScript::update() {
 void MainScript::backKeyDispatch() {}
 
 }  // namespace bp
+
+namespace bp {
+
+void MainScript::settingsMenuIn() {}
+void MainScript::settingsMenuOut() {}
+void MainScript::musicToggleFunction() {}
+void MainScript::effectToggleFunction() {}
+void MainScript::replaysToggleFunction() {}
+void MainScript::twoButtonsToggleFunction() {}
+void MainScript::endlessToggleFunction() {}
+void MainScript::escapeButtonStatusEnable() {}
+void MainScript::escapeButtonStatusDisable() {}
+void MainScript::quitBackFunction() {}
+Routine MainScript::quitFunction() { co_return; }
+void MainScript::faceShare() {}
+void MainScript::backButtonforMatchStartPanel() {}
+
+}  // namespace bp

@@ -1,15 +1,69 @@
-// The main menu's controller on "MainMenuButtonsPanel". Only the kick-off hint operations the
-// match calls exist so far; the menu itself is still to be built.
+// The main menu's controller on "MainMenuButtonsPanel": the mode buttons and the road from the
+// line-up through the match settings to a running match, the cup screen's entrance, the daily
+// reward's claim, the kick-off hint arrows and the spinning coins.
 #pragma once
 #include "engine/core/behaviour.h"
+#include "engine/core/object.h"
+
+#include <vector>
 
 namespace bp {
 
+class MainScript;
+
 class MainMenuScript : public BehaviourOf<MainMenuScript> {
 public:
-    // Kick-off hint arrows: to be built with the main menu (empty for now).
+    Object* blueCustPanel = nullptr;  // the line-up panel
+    Object* goldSpriteObj = nullptr;  // the seven spinning coins of the menus
+    Object* goldSpriteObj2 = nullptr;
+    Object* goldSpriteObj3 = nullptr;
+    Object* goldSpriteObj4 = nullptr;
+    Object* goldSpriteObj5 = nullptr;
+    Object* goldSpriteObj6 = nullptr;
+    Object* goldSpriteObj7 = nullptr;
+    Object* _1playerStartButton = nullptr;
+    Object* _2playersStartButton = nullptr;
+    Object* tournamentPanel = nullptr;
+    Object* Canvas = nullptr;  // the daily-reward canvas (a panel: its alpha and touchability)
+    Object* dailyrewLabelAmounthtext1 = nullptr;
+    Object* dailyrewLabelAmounthtext2 = nullptr;
+    MainScript* m = nullptr;
+    bool startMatchButtonSpamFlag = true;
+    bool readyToGoButtonSpamFlag = true;
+
+    void created() override;
+
+    // Mode buttons.
+    void onePlayerStart();
+    void twoPlayerStart();
+    void cpuvscpuPlayerStart();
+    void penaltyMode();
+    void playerTournamentMode();
+    void closeTournamentModeScreen();
+    void turnToMainMenu();
+    // Line-up and match settings.
+    void readyToGoMatchSettingsScreen();
+    void StartAfterMatchSettings();
+    // Match start.
+    void onePlayergo();
+    void twoPlayersgo();
+    void cpuvscpuPlayersgo();
+    // Kick-off hints.
     void arrowActivatorTrig(int team);
     void arrowActivatorStop();
+    // Daily reward.
+    void dailyAc();
+    void closeDailyFull();
+    Routine claimclaim(int GoldAmounth);
+
+    Routine goldSpriteTurner();
+
+private:
+    Routine arrowActivator(int team);
+    Routine readyToGoMatchSettingsScreenSpamFlagNum();
+    Routine StartAfterMatchSettingsSpamFlagNum();
+    Routine canvasOff();
+    std::vector<Object*> coins() const;
 };
 
 }  // namespace bp

@@ -12,3 +12,13 @@ void MainScript::tournamentSureQuitOpen() {}
 void MainScript::FixturClose() {}
 
 }  // namespace bp
+
+namespace bp {
+
+void MainScript::youCantRestartClose() {}
+void MainScript::tournamentSureQuitClose() {}
+void MainScript::amateurNeedClose() {}
+void MainScript::seniorNeedClose() {}
+void MainScript::chooseCountryClose() {}
+
+}  // namespace bp

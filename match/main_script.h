@@ -76,6 +76,45 @@ public:
     Object* areyousureexitPanelObj = nullptr;
     std::vector<Object*> backButtons;     // the in-match back and pause buttons
     Object* clipcastOpenButtonMainMenu = nullptr;
+    // Open flags of panels the back key closes, owned by the screens that open them.
+    bool firstRegistertoMultiplayer = false;
+    bool areYouSureWatchAds = false;
+    bool youcantrestartFlag = false;
+    bool tournamentSureQuitFlag = false;
+    bool inNeedCompleteAmateur = false;
+    bool inNeedCompleteSenior = false;
+    bool inFixtureOpenFlag = false;
+    bool inSelectCountryOpenFlag = false;
+    bool tournamentOpenFlag = false;
+
+    // ---- Gold wallet and prizes ----------------------------------------------------------------
+    Object* endGameWinSprite1 = nullptr;  // coins of the single-player win
+    Object* endGameWinSprite2 = nullptr;
+    Object* endGameWinSprite3 = nullptr;
+    Object* endGameMultiWinSprite1 = nullptr;  // coins of an online result
+    Object* endGameMultiWinSprite2 = nullptr;
+    Object* endGameMultiWinSprite3 = nullptr;
+    Object* dailygoldSpriteWin = nullptr;  // coins of the daily reward
+    Object* dailygoldSpriteWin2 = nullptr;
+    Object* dailygoldSpriteWin3 = nullptr;
+    Object* rewAfterAfter1 = nullptr;  // coins of the tournament's after-match reward
+    Object* rewAfterAfter2 = nullptr;
+    Object* rewAfterAfter3 = nullptr;
+    Object* tournamentgoldSpriteWin = nullptr;  // the coin of a fixture reward
+    Object* clickGoldPanel = nullptr;           // get more gold
+    Object* insuffPanel = nullptr;              // tournament fee not covered
+    Object* insuffGoldinFormPanel = nullptr;    // kit price not covered
+    Object* dailyRewPanel = nullptr;
+    Object* dailyRewPanelCanvas = nullptr;
+    bool inClickGoldOpenFlag = false;
+    bool insufficientGoldOpenFlag = false;
+    bool insufficientGoldFormOpenFlag = false;
+    bool canClaimGold = true;
+    std::vector<Object*> dummiesForMPEnd;  // the end-of-online-match models (four)
+    std::vector<Object*> arrowIcons;       // kick-off hint arrows: 0, 1 red's buttons, 2, 3 blue's
+    Object* cup1 = nullptr;                // the cup screen's three cups, levels 1 to 3
+    Object* cup2 = nullptr;
+    Object* cup3 = nullptr;
 
     // ---- Fields of the menu, gold, tournament, online and ads screens the match touches --------
     Object* takenObj = nullptr;           // power-up pickup burst template
@@ -175,6 +214,19 @@ public:
     void areyousureexitButtonIn();
     void areyousureexitButtonOut();
     void backKeyDispatch();  // the per-frame back-key handling
+    void settingsMenuIn();
+    void settingsMenuOut();
+    void musicToggleFunction();
+    void effectToggleFunction();
+    void replaysToggleFunction();
+    void twoButtonsToggleFunction();
+    void endlessToggleFunction();
+    void escapeButtonStatusEnable();
+    void escapeButtonStatusDisable();
+    void quitBackFunction();
+    Routine quitFunction();
+    void faceShare();
+    void backButtonforMatchStartPanel();
 
     // ---- Tournament, gold and online operations the match calls --------------------------------
     void tournamentCheck();
@@ -183,8 +235,43 @@ public:
     void youCantRestartOpen();
     void tournamentSureQuitOpen();
     void FixturClose();
-    void dailyRewPanelOpen();
+    void youCantRestartClose();
+    void tournamentSureQuitClose();
+    void amateurNeedClose();
+    void seniorNeedClose();
+    void chooseCountryClose();
+
+    // ---- Gold wallet and prizes ----------------------------------------------------------------
     Routine gainGoldAnim(int amounth);
+    Routine gainGoldAnimMultiEnds(int amounth);
+    Routine gainGoldAnimTournament(int amounth);
+    Routine gainGoldAnimDailyRew(int amounth);
+    Routine gainGoldAnimAfterTournamentMatch(int amounth);
+    Routine canClaimGoldStatusChanger();
+    void inGoldPanelOpen();
+    void inGoldPanelClose();
+    void insuffGoldOpen();
+    void insuffGoldClose();
+    void insuffGold_formOpen();
+    void insuffGold_formClose();
+    void dailyRewPanelOpen();
+    void dailyRewPanelClose();
+    void refreshGoldLabels();           // every gold label shows the stored balance
+    // Ads (Part of the ad player): a rewarded video is asked to load.
+    Routine requestVideoAds();
+    void requestVideoAdsFunc();
+    void areYouSureWatchVideoClose();
+
+    // ---- Online screens the back key closes -----------------------------------------------------
+    void firstRegisterClose();
+    void leaderBoardFullMenuOut();
+    void RematchRequestMenuOut();
+    void MuliplayerMenuOut();
+    void connectionErrorFirstOut();
+    void firstconnectionErrorFirstOut();
+    void serverErrorOccurredFirstOut();
+    void openRoomsButtonOut();
+    void openBigLeaderBoardButtonOut();
     void MultiEnds_InFunction(int winnerTeam);
 
 private:

@@ -6,3 +6,17 @@ namespace bp {
 void MainScript::MultiEnds_InFunction(int winnerTeam) { (void)winnerTeam; }
 
 }  // namespace bp
+
+namespace bp {
+
+void MainScript::firstRegisterClose() {}
+void MainScript::leaderBoardFullMenuOut() {}
+void MainScript::RematchRequestMenuOut() {}
+void MainScript::MuliplayerMenuOut() {}
+void MainScript::connectionErrorFirstOut() {}
+void MainScript::firstconnectionErrorFirstOut() {}
+void MainScript::serverErrorOccurredFirstOut() {}
+void MainScript::openRoomsButtonOut() {}
+void MainScript::openBigLeaderBoardButtonOut() {}
+
+}  // namespace bp

@@ -6,6 +6,7 @@
 #include "extras/effect_controller_ball.h"
 #include "extras/fps_display.h"
 #include "extras/player_ai.h"
+#include "frontend/customization.h"
 #include "match/main_script.h"
 #include "monetisation/ads_manager.h"
 #include "online/api_class.h"
@@ -76,6 +77,7 @@ void crowds(Scene& s, crowdControl& cc) {
 void buildControllers(Scene& s) {
     Object& mainObj = kit::node(s, "MainObj");
     mainObj.add<MainScript>()._timeScale = kTimeScale;
+    mainObj.add<Customization>();
 
     Object& online = kit::node(s, "Online Root");
     online.add<ApiClass_>();

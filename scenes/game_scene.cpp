@@ -128,7 +128,11 @@ void fillGameScene(Scene& s) {
     buildPlayers(s);
     buildControllers(s);
     buildMatchUi(s);
+    buildFrontEndUi(s);
+    buildLineupUi(s);
     wireGameScene(s);
+    wireFrontEnd(s);
+    wireLineup(s);
 }
 
 }  // namespace bp

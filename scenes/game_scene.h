@@ -52,6 +52,10 @@ void buildPlayers(Scene& scene);      // the four jointed players
 void buildControllers(Scene& scene);  // "MainObj", "PluginDeposu", "Online Root", cameras,
                                       // light, sound sources, weather, crowds, templates
 void buildMatchUi(Scene& scene);      // panels, labels, sprites and buttons of the match
+void buildFrontEndUi(Scene& scene);   // main menu, settings, gold and daily-reward panels, quitting
+void buildLineupUi(Scene& scene);     // line-up, match settings and outfit panels, display models
+void wireFrontEnd(Scene& scene);
+void wireLineup(Scene& scene);
 void wireGameScene(Scene& scene);
 
 }  // namespace bp

@@ -88,4 +88,16 @@ Object& button(Scene& s, const std::string& name, Object* parent, glm::vec2 pos,
     return o;
 }
 
+Object& clickButton(Scene& s, const std::string& name, Object* parent, glm::vec2 pos, glm::vec2 size,
+                    std::function<void()> onClick, const std::string& operation, const std::string& caption,
+                    const std::string& frame, int fontSize) {
+    Object& o = button(s, name, parent, pos, size, {}, std::move(onClick));
+    auto* b = o.get<Button>();
+    b->operation = operation;
+    b->frame = frame;
+    if (frame == "button") b->pressedFrame = "buttonPressed";
+    if (!caption.empty()) label(s, name + "Caption", &o, {0.f, 0.f}, caption, fontSize);
+    return o;
+}
+
 }  // namespace bp::kit

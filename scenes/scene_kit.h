@@ -36,4 +36,19 @@ Object& button(Scene& s, const std::string& name, Object* parent, glm::vec2 pos,
                std::function<void()> onPress, std::function<void()> onRelease = {},
                const std::string& caption = {});
 
+// A click (press, then release over it) that runs an operation of a behaviour on a named
+// object, found when clicked, so a button never holds a behaviour that was replaced.
+template <class T>
+std::function<void()> call(Scene& s, std::string objectName, void (T::*op)()) {
+    return [&s, objectName = std::move(objectName), op] {
+        if (Object* o = s.findAny(objectName))
+            if (auto* c = o->get<T>()) (c->*op)();
+    };
+}
+// A button whose click runs `operation` (its name, so journeys can tap it by what it does).
+// Drawn with `frame` (empty: an invisible hit area) and a caption label child when given.
+Object& clickButton(Scene& s, const std::string& name, Object* parent, glm::vec2 pos, glm::vec2 size,
+                    std::function<void()> onClick, const std::string& operation,
+                    const std::string& caption = {}, const std::string& frame = "button", int fontSize = 30);
+
 }  // namespace bp::kit

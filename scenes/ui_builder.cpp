@@ -1,8 +1,8 @@
 // The match's UI: the score and name labels, the goal and out panels, the winner and pause panels
-// with their sliding buttons, the replay button, the settings toggles the match reads, the quit
-// panels, and the ten kick-button panels under "ControlButtonsPanel".
+// with their sliding buttons, the replay button, and the ten kick-button panels under
+// "ControlButtonsPanel". The menus around the match are built in menu_builder.cpp and
+// lineup_builder.cpp.
 #include "engine/input/default_bindings.h"
-#include "frontend/main_menu_script.h"
 #include "match/main_script.h"
 #include "match/player_button_controls.h"
 #include "scenes/game_scene.h"
@@ -106,20 +106,16 @@ void kickPanels(Scene& s, Object& ui) {
 }
 
 // A wide button with its caption on it.
-Object& menuButton(Scene& s, const char* name, Object& parent, glm::vec2 rest, std::function<void()> onClick,
+Object& menuButton(Scene& s, const char* name, Object& parent, glm::vec2 rest, MainOp op, const char* operation,
                    const char* caption) {
-    Object& o = kit::button(s, name, &parent, rest, {320.f, 84.f}, {}, std::move(onClick));
-    o.get<Button>()->frame = "button";
-    o.get<Button>()->pressedFrame = "buttonPressed";
-    kit::label(s, std::string(name) + "Caption", &o, {0.f, 0.f}, caption, 34);
-    return o;
+    return kit::clickButton(s, name, &parent, rest, {320.f, 84.f}, op ? callMain(s, op) : std::function<void()>{},
+                            op ? operation : "", caption, "button", 34);
 }
 
 // A round button with an icon (pause, camera).
-Object& iconButton(Scene& s, const char* name, Object& parent, glm::vec2 rest, std::function<void()> onClick,
+Object& iconButton(Scene& s, const char* name, Object& parent, glm::vec2 rest, MainOp op, const char* operation,
                    const char* icon) {
-    Object& o = kit::button(s, name, &parent, rest, {80.f, 80.f}, {}, std::move(onClick));
-    o.get<Button>()->frame = "roundButton";
+    Object& o = kit::clickButton(s, name, &parent, rest, {80.f, 80.f}, callMain(s, op), operation, "", "roundButton");
     kit::sprite(s, std::string(name) + "Icon", &o, {0.f, 0.f}, icon, {44.f, 44.f});
     return o;
 }
@@ -138,8 +134,8 @@ void buildMatchUi(Scene& s) {
     kit::label(s, "redScoreLabel", &hud, {80.f, 310.f}, "0", 56, red);
     kit::label(s, "playerinfo_Blue", &hud, {-360.f, 312.f}, "", 30, blue);
     kit::label(s, "playerinfo_Red", &hud, {360.f, 312.f}, "", 30, red);
-    iconButton(s, "pauseButton", hud, {-590.f, 310.f}, callMain(s, &MainScript::stopFunction), "pause");
-    iconButton(s, "cameraButton", hud, {590.f, 310.f}, callMain(s, &MainScript::ChangeCam), "camera");
+    iconButton(s, "pauseButton", hud, {-590.f, 310.f}, &MainScript::stopFunction, "stopFunction", "pause");
+    iconButton(s, "cameraButton", hud, {590.f, 310.f}, &MainScript::ChangeCam, "ChangeCam", "camera");
 
     Object& goal = kit::panel(s, "GoalPanel", &ui, 0.f, false);
     kit::sprite(s, "goalSprite", &goal, {0.f, 60.f}, "blueGoal", {520.f, 160.f}).setLocalScale(glm::vec3(0.f));
@@ -149,40 +145,22 @@ void buildMatchUi(Scene& s) {
     Object& end = kit::panel(s, "EndGamePanel", &ui, 0.f, false);
     kit::sprite(s, "BlueWins", &end, kWinsSpriteRest, "blueWins", {560.f, 170.f});
     kit::sprite(s, "RedWins", &end, kWinsSpriteRest, "redWins", {560.f, 170.f});
-    menuButton(s, "menuButtonEndGame", end, kMenuButtonEndGameRest, callMain(s, &MainScript::whoWins_OutFunction),
-               "MENU");
-    menuButton(s, "rematchButtonEndGame", end, kRematchButtonEndGameRest,
-               callMain(s, &MainScript::rematchButtonFunction_EndGame), "REMATCH");
+    menuButton(s, "menuButtonEndGame", end, kMenuButtonEndGameRest, &MainScript::whoWins_OutFunction,
+               "whoWins_OutFunction", "MENU");
+    menuButton(s, "rematchButtonEndGame", end, kRematchButtonEndGameRest, &MainScript::rematchButtonFunction_EndGame,
+               "rematchButtonFunction_EndGame", "REMATCH");
     // Sharing a result is not part of this game; the button is there for the layout only.
-    menuButton(s, "fbShareButtonEndGame", end, kFbShareButtonEndGameRest, {}, "SHARE");
+    menuButton(s, "fbShareButtonEndGame", end, kFbShareButtonEndGameRest, &MainScript::faceShare, "faceShare", "SHARE");
 
     Object& pause = kit::panel(s, "InGamePanel", &ui, 0.f, false);
-    menuButton(s, "resumeButton", pause, kResumeButtonRest, callMain(s, &MainScript::contiuneFunction), "RESUME");
-    menuButton(s, "rematchButton", pause, kRematchButtonRest, callMain(s, &MainScript::rematchButtonFunction_InGame),
-               "REMATCH");
-    menuButton(s, "menuButton", pause, kMenuButtonRest, callMain(s, &MainScript::returnMenuinGame), "MENU");
+    menuButton(s, "resumeButton", pause, kResumeButtonRest, &MainScript::contiuneFunction, "contiuneFunction", "RESUME");
+    menuButton(s, "rematchButton", pause, kRematchButtonRest, &MainScript::rematchButtonFunction_InGame,
+               "rematchButtonFunction_InGame", "REMATCH");
+    menuButton(s, "menuButton", pause, kMenuButtonRest, &MainScript::returnMenuinGame, "returnMenuinGame", "MENU");
 
     Object& clipcast = kit::panel(s, "ClipcastPanel", &ui, 1.f, false);
     // Recording goal replays is not part of this game: the button only comes and goes.
-    menuButton(s, "replayButton", clipcast, kReplayButtonRest, {}, "REPLAY");
-
-    // The settings toggles the match reads at start-up; the panel shows until start-up is done.
-    Object& settings = kit::panel(s, "SettingsPanel", &ui, 0.f, true);
-    float y = 160.f;
-    for (const char* t : {"musicToggleSprite", "effectsToggleSprite", "replaysToggleSprite", "twoButtonsToggleSprite",
-                          "endlessToggleSprite"}) {
-        kit::sprite(s, t, &settings, {180.f, y}, "toggleOff", {90.f, 90.f});
-        y -= 100.f;
-    }
-
-    Object& quit = kit::panel(s, "quitPanel", &ui, 0.f, false);
-    kit::label(s, "quittimercounter", &quit, {0.f, 0.f}, "", 40);
-    kit::panel(s, "areyousureexit", &ui, 0.f, false);
-
-    Object& menu = kit::panel(s, "MainMenuButtonsPanel", &ui, 1.f, true);
-    menu.add<MainMenuScript>();
-    kit::node(s, "clipcastOpenButtonMainMenu", &menu);
-    kit::panel(s, "OnlinePanel", &ui, 0.f, false);
+    menuButton(s, "replayButton", clipcast, kReplayButtonRest, nullptr, "", "REPLAY");
 
     kickPanels(s, ui);
 }

@@ -85,6 +85,9 @@ public:
     bool quitRequested = false;
     void quit() { quitRequested = true; }
     std::function<void(const std::string&)> openUrl;
+    // Something the player must be told once in the game (a damaged settings file set aside,
+    // with the old file's name); the main menu shows it and clears it.
+    std::string playerNotice;
 
 private:
     void switchScenes();

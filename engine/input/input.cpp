@@ -209,6 +209,21 @@ void Input::pointerDown(int pointer, glm::vec2 ui) {
 
 void Input::pointerUp(int pointer) { releasePointer(pointer); }
 
+void Input::backKey() { st().back = true; }
+
+bool Input::tapPoint(Scene& scene, const Button& button, glm::vec2& ui) {
+    bool found = false;
+    walkScene(scene, [&](Object& o, const glm::mat4& m, float panelAlpha) {
+        for (auto* b : o.getAll<Button>())
+            if (b == &button && takesInput(*b, panelAlpha)) {
+                glm::vec4 c = m * glm::vec4(0.f, 0.f, 0.f, 1.f);
+                ui = {c.x, c.y};
+                found = true;
+            }
+    });
+    return found && buttonAt(scene, ui) == &button;
+}
+
 void Input::keyPressed(int key) {
     State& s = st();
     if (s.keysHeld.count(key)) return;  // auto-repeat

@@ -48,6 +48,11 @@ public:
     static void keyPressed(int key);
     static void keyReleased(int key);
     static void controllerButton(int side, int button, bool down);
+    // The back key went down (Escape, a controller's Back, the window's back event).
+    static void backKey();
+    // The centre of a button in the virtual screen, when a pointer there would press exactly
+    // it (live, touchable, drawn, not covered by another button); false otherwise.
+    static bool tapPoint(Scene& scene, const Button& button, glm::vec2& ui);
     // The button a pointer at `ui` would press, or null.
     static Button* buttonAt(Scene& scene, glm::vec2 ui);
     // Lets go of every held button (focus lost, scene change) and forgets all state.

@@ -20,12 +20,17 @@ inline constexpr float kUiHeight = 720.f;
 
 enum class Align { Left, Center, Right };
 
+// Where a root-level widget sits when the window is not 16:9: a corner or edge of the screen
+// keeps its distance to that corner or edge; Center stays at the centre.
+enum class Anchor { Center, Top, Bottom, Left, Right, TopLeft, TopRight, BottomLeft, BottomRight };
+
 // Anything drawn in the UI: a size for hit tests and layout, and its own alpha.
 class Widget : public Component {
 public:
     glm::vec2 size{100.f, 40.f};
     float alpha = 1.f;
     int depth = 0;  // draw order among siblings: higher on top
+    Anchor anchor = Anchor::Center;
 };
 
 class Panel : public Cloneable<Panel, Widget> {
@@ -55,6 +60,9 @@ public:
     std::function<void()> onPress;
     std::function<void()> onRelease;
     std::string keyHint;  // shown on the button, e.g. the keyboard key bound to it
+    // The operation a click runs (e.g. "onePlayerStart"), so journeys and tools can name a
+    // button by what it does; empty for buttons that run nothing.
+    std::string operation;
     // Look: an atlas frame drawn at the button's size (empty: an invisible hit area), the frame
     // while held (empty: the same frame, darker), and a tint.
     std::string frame = "button";

@@ -1,0 +1,72 @@
+// Stubs until the line-up is built.
+#include "frontend/customization.h"
+
+namespace bp {
+
+void Customization::created() {}
+void Customization::start() {}
+void Customization::openCustomize() {}
+void Customization::closeCustomize() {}
+void Customization::successcloseCustomize() {}
+void Customization::MatchSettingsPanelPanelIn() {}
+void Customization::MatchSettingsPanelPanelOut() {}
+void Customization::bluepivot() {}
+void Customization::blueguard() {}
+void Customization::redpivot() {}
+void Customization::redguard() {}
+void Customization::bluepivotRight() {}
+void Customization::bluepivotLeft() {}
+void Customization::blueguardRight() {}
+void Customization::blueguardLeft() {}
+void Customization::redpivotRight() {}
+void Customization::redpivotLeft() {}
+void Customization::redguardRight() {}
+void Customization::redguardLeft() {}
+void Customization::BuyFormbluepivot() {}
+void Customization::BuyFormblueguard() {}
+void Customization::BuyFormredpivot() {}
+void Customization::BuyFormredguard() {}
+void Customization::bluepivot_StatusBuy() {}
+void Customization::blueguard_StatusBuy() {}
+void Customization::redpivot_StatusBuy() {}
+void Customization::redguard_StatusBuy() {}
+void Customization::bluepivotStart() {}
+void Customization::blueguardStart() {}
+void Customization::redpivotStart() {}
+void Customization::redguardStart() {}
+void Customization::sirabluepivot() {}
+void Customization::sirablueguard() {}
+void Customization::siraredpivot() {}
+void Customization::siraredguard() {}
+void Customization::sirabluepivot2() {}
+void Customization::sirablueguard2() {}
+void Customization::siraredpivot2() {}
+void Customization::siraredguard2() {}
+void Customization::formakontrol() {}
+void Customization::powerUpButtonRight() {}
+void Customization::powerUpButtonLeft() {}
+void Customization::WeatherButtonRight() {}
+void Customization::WeatherButtonLeft() {}
+void Customization::randomCustFormsNormal() {}
+void Customization::randomCustFormsMulti() {}
+void Customization::randomCustFormsTournament() {}
+void Customization::redHairChangeRightButton() {}
+void Customization::redHairChangeLeftButton() {}
+void Customization::blueHairChangeRightButton() {}
+void Customization::blueHairChangeLeftButton() {}
+void Customization::redShirtChangeRightButton() {}
+void Customization::redShirtChangeLeftButton() {}
+void Customization::blueShirtChangeRightButton() {}
+void Customization::blueShirtChangeLeftButton() {}
+void Customization::redShoesChangeRightButton() {}
+void Customization::redShoesChangeLeftButton() {}
+void Customization::blueShoesChangeRightButton() {}
+void Customization::blueShoesChangeLeftButton() {}
+void Customization::StartOutfitControl() {}
+void Customization::RedCustomPanelIn() {}
+void Customization::RedCustomPanelOut() {}
+void Customization::BlueCustomPanelIn() {}
+void Customization::BlueCustomPanelOut() {}
+void Customization::foundOppForms(int) {}
+
+}  // namespace bp

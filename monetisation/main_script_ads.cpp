@@ -1,0 +1,10 @@
+// Stubs until the ad player is built.
+#include "match/main_script.h"
+
+namespace bp {
+
+Routine MainScript::requestVideoAds() { co_return; }
+void MainScript::requestVideoAdsFunc() {}
+void MainScript::areYouSureWatchVideoClose() {}
+
+}  // namespace bp
