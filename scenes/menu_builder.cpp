@@ -3,6 +3,7 @@
 #include "frontend/main_menu_script.h"
 #include "match/main_script.h"
 #include "scenes/game_scene.h"
+#include "scenes/scene_contract.h"
 #include "scenes/scene_kit.h"
 
 namespace bp {
@@ -29,5 +30,7 @@ void buildFrontEndUi(Scene& s) {
 }
 
 void wireFrontEnd(Scene& s) { (void)s; }
+
+void frontEndContract(std::vector<ContractItem>& c) { (void)c; }
 
 }  // namespace bp

@@ -82,7 +82,9 @@ std::vector<ContractItem> gameSceneContract() {
         c.push_back(ContractItem::child("ControlButtonsPanel", p));
     names({"SettingsPanel", "musicToggleSprite", "effectsToggleSprite", "replaysToggleSprite", "twoButtonsToggleSprite",
            "endlessToggleSprite", "quitPanel", "quittimercounter", "areyousureexit"});
-    // The menu, tournament, outfit and online screens add their names here as they are built.
+    // The screens around the match list their own pieces beside the code that builds them.
+    frontEndContract(c);
+    lineupContract(c);
     return c;
 }
 

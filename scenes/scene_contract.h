@@ -9,6 +9,9 @@
 namespace bp {
 
 std::vector<ContractItem> gameSceneContract();
+// The pieces of the menus (menu_builder.cpp) and of the line-up and outfits (lineup_builder.cpp).
+void frontEndContract(std::vector<ContractItem>& c);
+void lineupContract(std::vector<ContractItem>& c);
 // One line per missing piece; empty when the scene holds everything the game looks up.
 std::vector<std::string> checkGameSceneContract(const Scene& scene);
 
