@@ -34,7 +34,7 @@ const std::vector<KeyInfo>& allKeys() {
       }
     }
     const KeyInfo rest[] = {
-        I(currentGold_, 150), I(firstOpenforDailyRew),
+        I(currentGold_, 150), I(firstOpenforDailyRew), I(dailyRewardLastDay), I(dailyRewardOwed), I(dailyRewardAmount),
 
         I(is_in_tournament), I(whichTournament), I(CountrySelected), S(currentCountry),
         I(currentCountry_id), I(oppCountry_id1), I(oppCountry_id2), I(oppCountry_id3),

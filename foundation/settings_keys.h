@@ -57,6 +57,11 @@ std::string formalarLockStatus(std::string_view role, int index);
 // Gold
 inline constexpr std::string_view currentGold_ = "currentGold_";
 inline constexpr std::string_view firstOpenforDailyRew = "firstOpenforDailyRew";
+// The daily reward calendar: the local day of the last claim (one up, 0 never), the gold claimed
+// and not yet credited, and the day's amount (a setting; 0 means the game's default).
+inline constexpr std::string_view dailyRewardLastDay = "dailyRewardLastDay";
+inline constexpr std::string_view dailyRewardOwed = "dailyRewardOwed";
+inline constexpr std::string_view dailyRewardAmount = "dailyRewardAmount";
 
 // Tournament
 inline constexpr std::string_view is_in_tournament = "is_in_tournament";

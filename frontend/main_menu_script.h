@@ -5,6 +5,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
 
+#include <string>
 #include <vector>
 
 namespace bp {
@@ -58,12 +59,25 @@ public:
 
     Routine goldSpriteTurner();
 
+    // Screens still to come say so when their buttons are pressed, rather than doing nothing.
+    void onlineNotOpenYet();
+    void worldCupNotOpenYet();
+    void tournamentNotOpenYet();
+    void videosNotAvailableYet();
+    void replaysNotAvailableYet();
+    // A short line at the foot of the menus; `seconds` on screen.
+    void notice(const std::string& text, double seconds = 2.5);
+
+    void start() override;
+    void update() override;
+
 private:
     Routine arrowActivator(int team);
     Routine readyToGoMatchSettingsScreenSpamFlagNum();
     Routine StartAfterMatchSettingsSpamFlagNum();
-    Routine canvasOff();
+    Routine panelDeaktif(ObjectRef g);  // wait 0.1 s, then deactivate g
     std::vector<Object*> coins() const;
+    Routine noticeFade(double seconds);
 };
 
 }  // namespace bp

@@ -6,6 +6,7 @@
 #include "engine/physics_scene/components.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
+#include "engine/platform/daily_rewards.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/widgets.h"
 #include "extras/crowd_control.h"
@@ -80,6 +81,9 @@ void clearForNextRound(MainScript& m) {
 void MainScript::created() {
     engine().targetFrameRate = 60;
     store().setInt(keys::currentCam_, 1);  // every launch starts on the second camera
+    // Read before the line-up's first start writes it: a store whose kit locks were never
+    // written is a first launch, even if an older build already marked the daily panel seen.
+    firstLaunch_ = store().getInt(keys::firstOpenforDailyRew) == 0 || store().getInt(keys::FirstLogin) == 0;
 }
 
 void MainScript::start() {
@@ -102,10 +106,14 @@ void MainScript::start() {
     startRoutine("startInit", startInit());
     engine().clock().setTimeScale(_timeScale);
 
-    if (store().getInt(keys::firstOpenforDailyRew) == 0) {
-        dailyRewPanelOpen();
-        store().setInt(keys::firstOpenforDailyRew, 1);
-    }
+    dailyRewards = std::make_shared<DailyRewards>(
+        store(),
+        DailyRewards::Keys{std::string(keys::dailyRewardLastDay), std::string(keys::dailyRewardOwed),
+                           std::string(keys::dailyRewardAmount)},
+        dailyRewardDefaultGold);
+    payOwedDailyReward();
+    // The key is written once the panel has faded in (dailyRewShown), not here.
+    if (firstLaunch_) dailyRewPanelOpen();
 }
 
 Routine MainScript::startInit() {

@@ -5,12 +5,16 @@
 #include "engine/core/object.h"
 #include "engine/tween/ease.h"
 
+#include <functional>
+#include <glm/vec3.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace bp {
 
 class powerUps_;
+class DailyRewards;
 
 class MainScript : public BehaviourOf<MainScript> {
 public:
@@ -111,6 +115,8 @@ public:
     bool insufficientGoldFormOpenFlag = false;
     bool canClaimGold = true;
     std::vector<Object*> dummiesForMPEnd;  // the end-of-online-match models (four)
+    std::shared_ptr<DailyRewards> dailyRewards;  // the calendar, made at start
+    int dailyRewardDefaultGold = 100;           // the day's amount unless the store sets one
     std::vector<Object*> arrowIcons;       // kick-off hint arrows: 0, 1 red's buttons, 2, 3 blue's
     Object* cup1 = nullptr;                // the cup screen's three cups, levels 1 to 3
     Object* cup2 = nullptr;
@@ -214,6 +220,18 @@ public:
     void areyousureexitButtonIn();
     void areyousureexitButtonOut();
     void backKeyDispatch();  // the per-frame back-key handling
+    // One frame of the back key: the first row whose panel is open takes it (the line-up row
+    // also takes the Y key as ready).
+    void backKeyAction(bool backDown, bool yDown);
+    struct BackRow {
+        std::function<bool(const MainScript&)> holds;
+        std::function<void(MainScript&)> act;
+        std::string log;
+    };
+    static const std::vector<BackRow>& backKeyRows();  // in priority order
+    static constexpr size_t kLineupRow = 13;
+    void pauseOrResume();
+    void quitCountdownOrQuit();
     void settingsMenuIn();
     void settingsMenuOut();
     void musicToggleFunction();
@@ -257,6 +275,9 @@ public:
     void dailyRewPanelOpen();
     void dailyRewPanelClose();
     void refreshGoldLabels();           // every gold label shows the stored balance
+    void dailyClaim();                  // the daily panel's claim button
+    void refreshDailyPanel();           // the day's amount and whether it can be claimed
+    void payOwedDailyReward();          // a claim a crash kept from the wallet is paid at start
     // Ads (Part of the ad player): a rewarded video is asked to load.
     Routine requestVideoAds();
     void requestVideoAdsFunc();
@@ -275,6 +296,7 @@ public:
     void MultiEnds_InFunction(int winnerTeam);
 
 private:
+    bool firstLaunch_ = false;
     void showControlPanel(int index);
     void hideControlPanel(int index);
     void showScore(const std::vector<Object*>& labels, int score);
@@ -282,6 +304,10 @@ private:
     Routine autRoutine(bool blueGetsKickOff);
     Routine topReset(bool red);
     void winsIn(const char* spriteName);
+    Routine coinFlight(std::vector<ObjectRef> coins, int amounth, double firstWait, glm::vec3 from,
+                       bool secondSound, bool daily);
+    Routine dailyRewShown();
+    void hideModels(bool hide);
 };
 
 }  // namespace bp

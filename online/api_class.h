@@ -14,6 +14,9 @@ public:
     std::vector<std::string> opponentName = std::vector<std::string>(50);
     std::vector<std::string> opponentId = std::vector<std::string>(50);
     std::vector<std::string> opponentScores = std::vector<std::string>(50);
+
+    // The connection watch during an online match (built with the online client).
+    void startnetworkControl();
 };
 
 }  // namespace bp

@@ -131,8 +131,8 @@ void fillGameScene(Scene& s) {
     buildFrontEndUi(s);
     buildLineupUi(s);
     wireGameScene(s);
-    wireFrontEnd(s);
     wireLineup(s);
+    wireFrontEnd(s);  // after the line-up: the menu reads the line-up's panel and gold labels
 }
 
 }  // namespace bp

@@ -25,7 +25,7 @@ TEST(MainScriptStartUp, AFreshInstallGetsTheFirstStartToggles) {
     EXPECT_EQ(g.store().getInt(keys::twoButtonsToggleStatus), 1);
     EXPECT_EQ(g.store().getInt(keys::replaysToggleStatus), 0);
     EXPECT_EQ(g.store().getInt(keys::firstStartStatus), 1);
-    EXPECT_EQ(g.store().getInt(keys::firstOpenforDailyRew), 1);
+    EXPECT_TRUE(m.dailyRewardOpenFlag);  // the first launch opens the daily reward
     EXPECT_EQ(g.store().getInt(keys::currentCam_), 1);
     EXPECT_TRUE(m.cam2_->activeSelf());
     EXPECT_FALSE(m.cam1_->activeSelf());
@@ -37,6 +37,7 @@ TEST(MainScriptStartUp, AFreshInstallGetsTheFirstStartToggles) {
     EXPECT_NE(m.u, nullptr);
     g.seconds(0.5);
     EXPECT_FALSE(m.settingsPanel->activeSelf());  // closed 0.3 s after start-up
+    EXPECT_EQ(g.store().getInt(keys::firstOpenforDailyRew), 1);  // once the panel has faded in
 }
 
 TEST(MainScriptStartUp, StoredTogglesAreApplied) {
