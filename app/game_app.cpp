@@ -1,5 +1,8 @@
 #include "app/game_app.h"
 
+#include "app/data_lock.h"
+#include "app/store_notice.h"
+
 #include "engine/audio/recording_backend.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
@@ -45,8 +48,18 @@ int runGame(const AppOptions& opts) {
     fs::path dir = dataDirOf(opts);
     std::error_code ec;
     fs::create_directories(dir, ec);
+    // Two games on one folder would overwrite each other's settings; the store command waits too.
+    std::string holder;
+    auto lock = DataDirLock::take(dir, holder);
+    if (!lock) {
+        std::cerr << dataDirBusyMessage(dir, holder) << "\n";
+        return 1;
+    }
     log::open(dir / "brawlpitch.log", opts.verbose);
     uint64_t seed = opts.seed ? *opts.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    log::line(versionLine() + ": mode " + (opts.mode.empty() ? "menu" : opts.mode) +
+              (opts.headless ? " (headless)" : "") + ", seed " + std::to_string(seed) + ", data folder " +
+              dir.string());
     rng().seed(seed);
 
     std::string err;
@@ -59,6 +72,7 @@ int runGame(const AppOptions& opts) {
     RecordingBackend silent;  // outlives the engine: its sources switch off as the scene goes
     Engine engine;
     engine.store = store.get();
+    engine.playerNotice = tellOfSetAsideStore(*store, std::cerr);
     engine.endOfFrame.push_back([s = store.get()] { s->commitFrame(); });
     engine.sceneBuilt = checkSceneOnLoad;
     engine.setPhysics(std::make_unique<PhysicsScene>());
@@ -66,21 +80,15 @@ int runGame(const AppOptions& opts) {
 
     if (!opts.headless) return runWindow(engine, opts);
 
-    if (!opts.mode.empty()) {
-        MatchOptions m;
-        m.mode = opts.mode;
-        m.seed = seed;
-        m.untilEnd = opts.untilEnd;
-        m.maxSeconds = opts.maxSeconds;
-        m.summary = opts.summary;
-        m.inputsFile = opts.inputs;
-        return runHeadlessMatch(engine, m, std::cout, std::cerr);
-    }
-    registerScenes(engine);
-    engine.loadSceneNow(0);
-    int frames = opts.frames >= 0 ? opts.frames : 600;
-    for (int i = 0; i < frames && !engine.quitRequested; ++i) engine.runFrame(1.0 / 60.0);
-    return 0;
+    MatchOptions m;
+    m.mode = opts.mode;  // empty: the whole game from the loading scene and the main menu
+    m.seed = seed;
+    m.untilEnd = opts.untilEnd;
+    m.maxSeconds = opts.maxSeconds;
+    m.maxFrames = opts.frames;
+    m.summary = opts.summary;
+    m.inputsFile = opts.inputs;
+    return runHeadlessMatch(engine, m, std::cout, std::cerr);
 }
 
 }  // namespace bp

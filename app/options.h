@@ -8,7 +8,7 @@ namespace bp {
 
 struct AppOptions {
     bool headless = false;
-    int frames = -1;              // headless: run this many frames, then exit
+    long frames = -1;             // headless: run at most this many frames, then exit
     std::string mode;             // "", "cpu", "single", "two"
     std::optional<uint64_t> seed;
     std::string dataDir;
@@ -23,8 +23,11 @@ struct AppOptions {
     bool verbose = false;
 };
 
-// Parses argv; on a bad command line returns false with a message for the player in `error`
-// (and `exitCode` 2), or for --help the help text with exit code 0.
+// Parses argv; on a bad command line returns false with a message for the player in `message`
+// (and `exitCode` 2), or for --help and --version the text to print with exit code 0.
 bool parseOptions(int argc, char** argv, AppOptions& out, std::string& message, int& exitCode);
+
+// "brawlpitch 0.1.0 (revision ...)".
+std::string versionLine();
 
 }  // namespace bp

@@ -22,12 +22,13 @@ int runWindow(Engine& engine, const AppOptions& opts) {
     WindowOptions w;
     w.screenshotPath = opts.screenshot;
     w.screenshotAt = opts.at;
-    // With no --mode there is no menu yet to choose one: the player gets a match against the CPU.
-    const std::string mode = opts.mode.empty() ? "single" : opts.mode;
-    const bool viaLoadingScene = opts.mode.empty();
-    w.onReady = [mode, viaLoadingScene](Engine& e) {
+    // With no --mode the player starts where the game starts: the loading scene, then the main
+    // menu. A mode skips both and starts that match.
+    const std::string mode = opts.mode;
+    w.onReady = [mode](Engine& e) {
         // Scenes are built once the sound card is up, so music that starts on awake is heard.
-        e.loadSceneNow(viaLoadingScene ? 0 : 1);
+        e.loadSceneNow(mode.empty() ? 0 : 1);
+        if (mode.empty()) return;
         // The match starts 12 frames into the game scene, once the controller's start-up (0.1 s)
         // is done, as the headless runner starts it: a seed plays the same match in both.
         auto frames = std::make_shared<int>(0);

@@ -2,6 +2,7 @@
 
 #include "engine/audio/recording_backend.h"
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
 #include "engine/physics_scene/physics_scene.h"
 #include "engine/random/random.h"
 #include "engine/store/settings_store.h"
@@ -16,12 +17,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <unistd.h>
 
@@ -70,46 +73,149 @@ const std::vector<std::string>& kickOperationNames() {
     return names;
 }
 
+std::string shortened(std::string_view text, size_t maxChars) {
+    size_t cut = 0, chars = 0;
+    while (cut < text.size() && chars < maxChars) {
+        ++cut;
+        while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) ++cut;
+        ++chars;
+    }
+    if (cut >= text.size()) return std::string(text);
+    return std::string(text.substr(0, cut)) + "...";
+}
+
+std::string shortQuote(std::string_view text) { return "'" + shortened(text) + "'"; }
+
+namespace {
+
+bool isSpace(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// The next word of `rest` (up to a space or a comment), taken off its front.
+std::string_view nextWord(std::string_view& rest) {
+    while (!rest.empty() && isSpace(rest.front())) rest.remove_prefix(1);
+    size_t n = 0;
+    while (n < rest.size() && !isSpace(rest[n]) && rest[n] != '#') ++n;
+    std::string_view w = rest.substr(0, n);
+    rest.remove_prefix(n);
+    return w;
+}
+
+}  // namespace
+
 bool parseInputScript(std::istream& in, std::string_view sourceName, std::vector<ScriptedPress>& out,
                       std::string& error) {
     out.clear();
-    std::string line;
+    std::string text;
     int number = 0;
     double last = 0;
     auto fail = [&](const std::string& why) {
         error = std::string(sourceName) + ":" + std::to_string(number) + ": " + why;
         return false;
     };
-    while (std::getline(in, line)) {
+    while (std::getline(in, text)) {
         ++number;
-        if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-        std::istringstream words(line);
-        std::string time, action, op, extra;
-        if (!(words >> time)) continue;  // blank or comment only
-        if (!(words >> action >> op))
-            return fail("expected '<seconds> press|release <operation>', got '" + line + "'");
-        if (words >> extra) return fail("unexpected '" + extra + "' after the operation name");
+        std::string_view line = text;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // written on Windows
+        std::string_view rest = line;
+        std::string_view time = nextWord(rest);
+        if (time.empty()) continue;  // blank or comment only
+        std::string_view action = nextWord(rest);
+        if (action.empty())
+            return fail("expected '<seconds> <action>' (press, release, tap, await, back or type), got " +
+                        shortQuote(line));
+
         double t = 0;
-        size_t used = 0;
-        try {
-            t = std::stod(time, &used);
-        } catch (...) {
-            used = 0;
-        }
-        if (used != time.size() || !std::isfinite(t)) return fail("'" + time + "' is not a number of seconds");
-        if (t < 0) return fail("the time " + time + " is negative");
-        if (t < last) return fail("the time " + time + " comes before the line above it");
-        if (action != "press" && action != "release")
-            return fail("unknown action '" + action + "'; use press or release");
-        if (!kickOps().count(op)) {
-            std::string names;
-            for (auto& n : kickOperationNames()) names += (names.empty() ? "" : ", ") + n;
-            return fail("unknown kick operation '" + op + "'; the operations are " + names);
+        auto [end, ec] = std::from_chars(time.data(), time.data() + time.size(), t);
+        if (ec != std::errc() || end != time.data() + time.size() || !std::isfinite(t))
+            return fail(shortQuote(time) + " is not a number of seconds");
+        if (t < 0) return fail("the time " + std::string(time) + " is negative");
+        if (t > kMaxRunSeconds)
+            return fail("the time " + shortQuote(time) + " is past the longest run, one simulated day (86400 s)");
+        if (t < last) return fail("the time " + std::string(time) + " comes before the line above it");
+
+        ScriptedPress p;
+        p.time = t;
+        p.line = number;
+        p.press = false;
+        if (action == "type") {
+            // The text is everything after one separating space: quotes, '#' and all.
+            if (!rest.empty() && isSpace(rest.front())) rest.remove_prefix(1);
+            p.action = ScriptAction::Type;
+            p.operation = std::string(rest);
+        } else {
+            if (auto hash = rest.find('#'); hash != std::string_view::npos) rest = rest.substr(0, hash);
+            rest = trimmed(rest);
+            if (action == "press" || action == "release") {
+                std::string_view op = nextWord(rest);
+                if (op.empty())
+                    return fail("expected '<seconds> press|release <operation>', got " + shortQuote(line));
+                if (std::string_view extra = nextWord(rest); !extra.empty())
+                    return fail("unexpected " + shortQuote(extra) + " after the operation name");
+                if (!kickOps().count(op)) {
+                    std::string names;
+                    for (auto& n : kickOperationNames()) names += (names.empty() ? "" : ", ") + n;
+                    return fail("unknown kick operation " + shortQuote(op) + "; the operations are " + names);
+                }
+                p.action = action == "press" ? ScriptAction::Press : ScriptAction::Release;
+                p.press = action == "press";
+                p.operation = std::string(op);
+            } else if (action == "tap" || action == "await") {
+                if (rest.empty())
+                    return fail("expected '<seconds> " + std::string(action) +
+                                " <button name or operation>', got " + shortQuote(line));
+                p.action = action == "tap" ? ScriptAction::Tap : ScriptAction::Await;
+                p.operation = std::string(rest);
+            } else if (action == "back") {
+                if (!rest.empty()) return fail("unexpected " + shortQuote(rest) + " after back");
+                p.action = ScriptAction::Back;
+            } else {
+                return fail("unknown action " + shortQuote(action) + "; use press, release, tap, await, back or type");
+            }
         }
         last = t;
-        out.push_back({t, action == "press", op});
+        out.push_back(std::move(p));
     }
     return true;
+}
+
+bool readInputScript(const std::filesystem::path& file, std::vector<ScriptedPress>& out, std::string& error) {
+    namespace fs = std::filesystem;
+    const std::string name = file.string();
+    std::error_code ec;
+    auto status = fs::status(file, ec);
+    if (ec || !fs::exists(status)) {
+        error = "cannot read the inputs script " + shortQuote(name) + ": there is no such file";
+        return false;
+    }
+    if (fs::is_directory(status)) {
+        error = "the inputs script " + shortQuote(name) + " is a folder, not a file";
+        return false;
+    }
+    if (!fs::is_regular_file(status)) {
+        error = "the inputs script " + shortQuote(name) + " is not a regular file (a device or a pipe)";
+        return false;
+    }
+    std::ifstream f(file, std::ios::binary);
+    if (!f) {
+        error = "cannot read the inputs script " + shortQuote(name);
+        return false;
+    }
+    // Read one byte past the bound rather than trust the size: the file may grow while we read.
+    std::string text(kMaxScriptBytes + 1, '\0');
+    f.read(text.data(), std::streamsize(text.size()));
+    text.resize(size_t(f.gcount()));
+    if (text.size() > kMaxScriptBytes) {
+        error = "the inputs script " + shortQuote(name) + " is larger than 1 MiB; a journey script is far smaller";
+        return false;
+    }
+    std::istringstream in(text);
+    return parseInputScript(in, name, out, error);
 }
 
 bool runKickOperation(Engine& engine, const ScriptedPress& p) {
@@ -308,38 +414,303 @@ struct Watch {
 
 }  // namespace
 
+// ---- Journeys -----------------------------------------------------------------------------------
+
+namespace {
+
+// The button a tap on `name` would click now: by object name first, then by the operation its
+// click runs, each the first in scene order that a pointer at its centre would press.
+Button* tapTarget(Scene& scene, std::string_view name, glm::vec2& at) {
+    Button* byName = nullptr;
+    Button* byOperation = nullptr;
+    glm::vec2 nameAt{}, operationAt{};
+    scene.forEach(
+        [&](Object& o) {
+            if (byName) return;
+            for (Button* b : o.getAll<Button>()) {
+                glm::vec2 p;
+                if (!byName && o.name() == name && Input::tapPoint(scene, *b, p)) byName = b, nameAt = p;
+                else if (!byOperation && b->operation == name && Input::tapPoint(scene, *b, p))
+                    byOperation = b, operationAt = p;
+            }
+        },
+        true);
+    if (byName) {
+        at = nameAt;
+        return byName;
+    }
+    at = operationAt;
+    return byOperation;
+}
+
+// For a tap that missed: what the journey could have tapped instead.
+std::string tappableNow(Scene& scene) {
+    std::string names;
+    int n = 0;
+    scene.forEach(
+        [&](Object& o) {
+            for (Button* b : o.getAll<Button>()) {
+                glm::vec2 p;
+                if (!Input::tapPoint(scene, *b, p)) continue;
+                if (++n <= 12) names += (names.empty() ? "" : ", ") + o.name();
+            }
+        },
+        true);
+    if (!n) return "no button takes a tap now";
+    return "buttons that take a tap now: " + names + (n > 12 ? ", ... (" + std::to_string(n) + " in all)" : "");
+}
+
+const char* actionName(ScriptAction a) {
+    switch (a) {
+        case ScriptAction::Press: return "press";
+        case ScriptAction::Release: return "release";
+        case ScriptAction::Tap: return "tap";
+        case ScriptAction::Await: return "await";
+        case ScriptAction::Back: return "back";
+        case ScriptAction::Type: return "type";
+    }
+    return "?";
+}
+
+std::string seconds(double t) {
+    std::ostringstream s;
+    s.setf(std::ios::fixed);
+    s.precision(2);
+    s << t << " s";
+    return s.str();
+}
+
+// Plays a script's lines against the game, one frame at a time, from the input step of each
+// frame, as the window's events would come.
+class JourneyPlayer {
+public:
+    JourneyPlayer(Engine& e, const std::vector<ScriptedPress>& lines, std::string source, std::ostream& err)
+        : e_(e), lines_(lines), source_(std::move(source)), err_(err) {}
+
+    // `now`: the script's clock at the start of this frame; `frame`: frames since the first.
+    void step(double now, long frame) {
+        if (tapHeld_) {
+            // A click: the button went down last frame and comes up in this one.
+            Input::pointerUp(Input::kMousePointer);
+            tapHeld_ = false;
+        }
+        while (next_ < lines_.size()) {
+            const ScriptedPress& l = lines_[next_];
+            if (l.time + shift_ > now + 1e-9) return;
+            switch (l.action) {
+                case ScriptAction::Press:
+                case ScriptAction::Release:
+                    runKickOperation(e_, l);
+                    break;
+                case ScriptAction::Tap: {
+                    glm::vec2 at;
+                    if (tapTarget(e_.scene(), l.operation, at)) {
+                        Input::pointerDown(Input::kMousePointer, at);
+                        tapHeld_ = true;
+                        ++next_;
+                        return;  // the script holds while the button is down
+                    }
+                    fail(l, "no button named or running " + shortQuote(l.operation) + " takes a tap at " + seconds(now) +
+                                "; " + tappableNow(e_.scene()));
+                    break;
+                }
+                case ScriptAction::Await: {
+                    glm::vec2 at;
+                    if (!awaiting_) awaiting_ = true, awaitFrom_ = frame;
+                    const bool ready = tapTarget(e_.scene(), l.operation, at) != nullptr;
+                    if (!ready && frame - awaitFrom_ < long(kAwaitSeconds * 60)) return;
+                    if (!ready)
+                        fail(l, "no button named or running " + shortQuote(l.operation) + " took a tap within 30 s (until " +
+                                    seconds(now) + "); " + tappableNow(e_.scene()));
+                    awaiting_ = false;
+                    shift_ = std::max(shift_, now - l.time);  // later lines count from here
+                    break;
+                }
+                case ScriptAction::Back:
+                    Input::backKey();
+                    break;
+                case ScriptAction::Type:
+                    if (TextInput* t = Input::focusedTextInput()) {
+                        t->text.clear();
+                        t->insert(l.operation);
+                    } else {
+                        fail(l, "no text field has the focus at " + seconds(now));
+                    }
+                    break;
+            }
+            ++next_;
+        }
+    }
+
+    void finish(double now) {
+        if (tapHeld_) Input::pointerUp(Input::kMousePointer);
+        tapHeld_ = false;
+        for (; next_ < lines_.size(); ++next_) {
+            const ScriptedPress& l = lines_[next_];
+            if (l.action == ScriptAction::Press || l.action == ScriptAction::Release) continue;
+            fail(l, l.action == ScriptAction::Await && awaiting_
+                        ? "the run ended at " + seconds(now) + " while waiting for " + shortQuote(l.operation)
+                        : "never ran: the run ended at " + seconds(now) + " first");
+            awaiting_ = false;
+        }
+    }
+
+    int failures() const { return failures_; }
+
+private:
+    void fail(const ScriptedPress& l, const std::string& why) {
+        ++failures_;
+        err_ << "brawlpitch: " << source_ << ":" << l.line << ": " << actionName(l.action) << ": " << why << "\n";
+    }
+
+    Engine& e_;
+    const std::vector<ScriptedPress>& lines_;
+    std::string source_;
+    std::ostream& err_;
+    size_t next_ = 0;
+    double shift_ = 0;
+    bool tapHeld_ = false;
+    bool awaiting_ = false;
+    long awaitFrom_ = 0;
+    int failures_ = 0;
+};
+
+// Feeds the player from the engine's input step for as long as it lives.
+class JourneyInput {
+public:
+    JourneyInput(Engine& e, JourneyPlayer& p) : e_(e) {
+        Input::reset();
+        e.pollInput = [this, &p] {
+            Input::beginFrame();
+            p.step(now, frame);
+        };
+    }
+    ~JourneyInput() {
+        e_.pollInput = nullptr;
+        Input::reset();
+    }
+    double now = 0;
+    long frame = 0;
+
+private:
+    Engine& e_;
+};
+
+bool loadScript(const MatchOptions& o, std::vector<ScriptedPress>& script, std::ostream& err) {
+    if (o.inputsFile.empty()) return true;
+    std::string why;
+    if (readInputScript(o.inputsFile, script, why)) return true;
+    err << "brawlpitch: " << why << "\n";
+    return false;
+}
+
+// The local match the game is playing, if one is running: its mode's name, else empty.
+std::string runningMode(const MainScript& m) {
+    if (!m.blueAttacking && !m.redttacking) return "";
+    if (m._1player) return "single";
+    if (m._2players) return "two";
+    if (m._cpuvscpumode) return "cpu";
+    return "";
+}
+
+// The whole game from the loading scene, the way a player starts it.
+int runGame(Engine& e, const MatchOptions& o, const std::vector<ScriptedPress>& script, std::ostream& out,
+            std::ostream& err) {
+    auto wallStart = std::chrono::steady_clock::now();
+    registerScenes(e);
+    e.loadSceneNow(0);
+
+    JourneyPlayer player(e, script, o.inputsFile, err);
+    JourneyInput input(e, player);
+    long frameCap = long(std::ceil(o.maxSeconds * 60 - 1e-6));
+    if (o.maxFrames >= 0) frameCap = std::min(frameCap, o.maxFrames);
+
+    // The first match the journey plays is watched from its kick-off to its end (or until it is
+    // left), and that is what the summary describes.
+    std::unique_ptr<Watch> watch;
+    ObjectRef watched;
+    MatchOptions played = o;
+    std::optional<Json> summary;
+    auto wall = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count(); };
+
+    long f = 0;
+    for (; f < frameCap && !e.quitRequested; ++f) {
+        input.now = double(f) / 60.0;
+        input.frame = f;
+        e.runFrame(1.0 / 60.0);
+        if (summary || e.activeSceneIndex() != 1) continue;
+        Object* mainObj = watch ? watched.get() : e.scene().find("MainObj");
+        MainScript* m = mainObj ? mainObj->get<MainScript>() : nullptr;
+        if (!m) {
+            watch.reset();  // its scene is gone (not something the game does today): watch the next match
+            continue;
+        }
+        if (!watch) {
+            std::string mode = runningMode(*m);
+            if (mode.empty()) continue;
+            played.mode = mode;
+            watch = std::make_unique<Watch>(e, *m);
+            watched = mainObj;
+            watch->begin();
+            continue;
+        }
+        watch->afterFrame();
+        if (m->gameEndFlag) {
+            summary = watch->summary(played, wall(), true);
+            if (o.untilEnd) {
+                ++f;
+                break;
+            }
+        } else if (runningMode(*m).empty()) {
+            summary = watch->summary(played, wall(), false);  // left for the menu before the end
+        }
+    }
+    player.finish(double(f) / 60.0);
+
+    if (o.summary) {
+        if (!summary && watch) summary = watch->summary(played, wall(), false);
+        if (!summary) {
+            Json j;
+            j["mode"] = "none";  // the journey never kicked off a match
+            j["seed"] = o.seed;
+            j["ended"] = false;
+            j["runSeconds"] = rounded(double(f) / 60.0, 0.001);
+            j["wallSeconds"] = rounded(wall(), 0.001);
+            summary = j;
+        }
+        out << summary->dump() << "\n";
+    }
+    return player.failures() ? 3 : 0;
+}
+
+}  // namespace
+
 // ---- Running ------------------------------------------------------------------------------------
 
 int runHeadlessMatch(Engine& e, const MatchOptions& o, std::ostream& out, std::ostream& err) {
-    if (!knownMode(o.mode)) {
-        err << "brawlpitch: unknown mode '" << o.mode << "'; the modes are cpu, single and two.\n";
+    if (!o.mode.empty() && !knownMode(o.mode)) {
+        err << "brawlpitch: unknown mode " << shortQuote(o.mode) << "; the modes are cpu, single and two.\n";
         return 2;
     }
-    if (!(o.maxSeconds > 0)) {
-        err << "brawlpitch: --max-seconds must be a positive number of seconds.\n";
+    if (!(o.maxSeconds > 0) || o.maxSeconds > kMaxRunSeconds) {
+        err << "brawlpitch: --max-seconds takes a number of seconds above 0 and at most 86400 (one simulated day).\n";
+        return 2;
+    }
+    if (o.maxFrames > kMaxRunFrames) {
+        err << "brawlpitch: --frames takes at most " << kMaxRunFrames << " frames (one simulated day).\n";
         return 2;
     }
     std::vector<ScriptedPress> script;
-    if (!o.inputsFile.empty()) {
-        std::ifstream f(o.inputsFile);
-        if (!f) {
-            err << "brawlpitch: cannot read the inputs script '" << o.inputsFile << "'.\n";
-            return 2;
-        }
-        std::string why;
-        if (!parseInputScript(f, o.inputsFile, script, why)) {
-            err << "brawlpitch: " << why << "\n";
-            return 2;
-        }
-    }
+    if (!loadScript(o, script, err)) return 2;
     if (!e.store) {
         err << "brawlpitch: the match needs a settings store.\n";
         return 1;
     }
-
-    auto wallStart = std::chrono::steady_clock::now();
     if (!e.physics) e.setPhysics(std::make_unique<PhysicsScene>());
     rng().seed(o.seed);
+    if (o.mode.empty()) return runGame(e, o, script, out, err);
+
+    auto wallStart = std::chrono::steady_clock::now();
     registerScenes(e);
     e.loadSceneNow(1);
     Object* mainObj = e.scene().find("MainObj");
@@ -355,22 +726,26 @@ int runHeadlessMatch(Engine& e, const MatchOptions& o, std::ostream& out, std::o
     Watch w(e, *m);
     w.begin();
 
+    JourneyPlayer player(e, script, o.inputsFile, err);
+    JourneyInput input(e, player);
     // Celebrations run at 0.75 of normal time; beyond this many frames the match time is frozen
     // (a pause nobody lifts) and the run stops rather than spinning for ever.
-    const long frameCap = long((o.maxSeconds / 0.75 + 10) * 60) + 600;
-    size_t next = 0;
+    long frameCap = long((o.maxSeconds / 0.75 + 10) * 60) + 600;
+    if (o.maxFrames >= 0) frameCap = std::min(frameCap, std::max(0L, o.maxFrames - 12));
     bool ended = false;
-    for (long f = 0; f < frameCap; ++f) {
-        while (next < script.size() && script[next].time <= w.now() + 1e-9) runKickOperation(e, script[next++]);
+    for (long f = 0; f < frameCap && !e.quitRequested; ++f) {
+        input.now = w.now();
+        input.frame = f;
         e.runFrame(1.0 / 60.0);
         w.afterFrame();
         if (m->gameEndFlag) ended = true;
         if ((o.untilEnd && ended) || w.now() >= o.maxSeconds - 1e-9) break;
     }
+    player.finish(w.now());
 
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (o.summary) out << w.summary(o, wall, ended).dump() << "\n";
-    return 0;
+    return player.failures() ? 3 : 0;
 }
 
 ScratchGame::ScratchGame() {

@@ -187,6 +187,7 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& 
   }
 
   // At most one set-aside: the second pass always finds no file and starts fresh.
+  fs::path setAsideTo;
   for (int pass = 0; pass < 2; ++pass) {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -249,6 +250,7 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& 
                 (found.verdict == Verdict::damaged ? " is damaged (" : " is not a settings store (") +
                 found.reason + "); moved it aside to " + aside.string() +
                 " and started a fresh store");
+      setAsideTo = aside;
       continue;
     }
     if (!unreadable.empty()) {
@@ -278,6 +280,7 @@ std::unique_ptr<SettingsStore> SettingsStore::open(const std::filesystem::path& 
       store.reset();
       return refuse(why);
     }
+    store->setAside_ = setAsideTo;
     return store;
   }
   return refuse("a fresh store could not be started");
@@ -327,6 +330,11 @@ std::string SettingsStore::getString(std::string_view key) const {
 }
 
 bool SettingsStore::hasKey(std::string_view key) const { return find(key) != nullptr; }
+
+void SettingsStore::forEachValue(
+    const std::function<void(std::string_view key, const Value& value)>& fn) const {
+  for (const auto& [key, value] : values_) fn(key, value);
+}
 
 void SettingsStore::setInt(std::string_view key, int32_t value) { set(key, value); }
 void SettingsStore::setFloat(std::string_view key, float value) { set(key, value); }

@@ -3,6 +3,7 @@
 // and strings by case-sensitive key, served from memory and committed to SQLite once per frame.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,8 +51,17 @@ class SettingsStore {
 
   const std::filesystem::path& file() const { return file_; }
 
- private:
+  // Where open() moved a damaged or foreign file before starting this store afresh; empty when
+  // nothing was set aside. The player must hear of it: their old settings are in that file.
+  const std::filesystem::path& setAsideFile() const { return setAside_; }
+
   using Value = std::variant<int32_t, float, std::string>;
+  // Every stored key with its value, in no particular order (backups and support dumps).
+  void forEachValue(const std::function<void(std::string_view key, const Value& value)>& fn) const;
+  // Changes not on disk yet: true after a commitFrame() that failed.
+  bool hasUnwrittenChanges() const { return clearPending_ || !dirty_.empty(); }
+
+ private:
 
   struct KeyHash {
     using is_transparent = void;
@@ -65,6 +75,7 @@ class SettingsStore {
   const Value* find(std::string_view key) const;
 
   std::filesystem::path file_;
+  std::filesystem::path setAside_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
   Map values_;
