@@ -9,16 +9,17 @@ void MainScript::redWinsTournament_InFunction() {}
 void MainScript::blueWinsTournament_InFunction() {}
 void MainScript::youCantRestartOpen() {}
 void MainScript::tournamentSureQuitOpen() {}
-void MainScript::FixturClose() {}
+void MainScript::FixturClose() { inFixtureOpenFlag = false; }
 
 }  // namespace bp
 
 namespace bp {
 
-void MainScript::youCantRestartClose() {}
-void MainScript::tournamentSureQuitClose() {}
-void MainScript::amateurNeedClose() {}
-void MainScript::seniorNeedClose() {}
-void MainScript::chooseCountryClose() {}
+// Until the tournament's panels are built, closing one only lowers its flag.
+void MainScript::youCantRestartClose() { youcantrestartFlag = false; }
+void MainScript::tournamentSureQuitClose() { tournamentSureQuitFlag = false; }
+void MainScript::amateurNeedClose() { inNeedCompleteAmateur = false; }
+void MainScript::seniorNeedClose() { inNeedCompleteSenior = false; }
+void MainScript::chooseCountryClose() { inSelectCountryOpenFlag = false; }
 
 }  // namespace bp

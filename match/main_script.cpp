@@ -105,6 +105,8 @@ void MainScript::start() {
 
     startRoutine("startInit", startInit());
     engine().clock().setTimeScale(_timeScale);
+    backButtonOutFunction();  // the game opens on the menu: no pause button until a match starts
+    canClickBack = true;
 
     dailyRewards = std::make_shared<DailyRewards>(
         store(),
@@ -157,7 +159,13 @@ Routine MainScript::startInit() {
 
     if (Object* ball = s.find("SoccerBall")) u = ball->get<powerUps_>();
     goalThreshold = endlessMode ? 500 : 3;
-    startRoutine("panelDeaktif", panelDeaktif(settingsPanel));
+    // The panel was only up for the toggles to be set; unless the player has opened it since.
+    if (!settingsOpenFlag) startRoutine("panelDeaktif", panelDeaktifUnlessOpen(settingsPanel));
+}
+
+Routine MainScript::panelDeaktifUnlessOpen(ObjectRef g) {
+    co_await WaitForSeconds(0.3);
+    if (Object* o = g.get(); o && !settingsOpenFlag) o->setActive(false);
 }
 
 void MainScript::matchSettingsInitialize() {
@@ -189,7 +197,8 @@ void MainScript::newRound() {
         if (powerUps) u->startpowerUpSpawn();
     }
 
-    canGoal = canAutTrig = canClickBack = true;
+    canGoal = canAutTrig = true;
+    backButtonInFunction();  // a match brings its pause button back, whichever way it started
     if (auto* b = ballOf(_Top)) b->goalEnable = true;
     gameEndFlag = stoppedFlag = goalWidgetEnable = macBittimi = false;
     redCostimizeEnable = blueCostimizeEnable = settingsOpenFlag = false;

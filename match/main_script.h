@@ -168,6 +168,7 @@ public:
     void CheckCam();
     void ChangeCam();
     Routine panelDeaktif(ObjectRef g);  // wait 0.3 s, then deactivate g
+    Routine panelDeaktifUnlessOpen(ObjectRef g);  // the same, unless the settings were opened
     // Guard routines behind the triggers above.
     Routine goalFlagChanger();
     Routine autFlagChanger();

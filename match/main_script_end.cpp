@@ -275,6 +275,10 @@ void MainScript::resetAllVariablesForQuit() {
     for (Object* panel : controlButtons) startRoutine("panelDeaktif", panelDeaktif(panel));
     blueAttacking = redttacking = false;
     if (auto* p = ms::cpu(s)) p->resetVariables();
+    // The pause button belongs to a match: left live in the menu, it paused a match that was not
+    // there and its rematch started one with no kick buttons and no kick-off.
+    backButtonOutFunction();
+    canClickBack = true;
 }
 
 }  // namespace bp

@@ -4,7 +4,7 @@
 namespace bp {
 
 Routine MainScript::requestVideoAds() { co_return; }
-void MainScript::requestVideoAdsFunc() {}
-void MainScript::areYouSureWatchVideoClose() {}
+void MainScript::requestVideoAdsFunc() { startRoutine("requestVideoAds", requestVideoAds()); }
+void MainScript::areYouSureWatchVideoClose() { areYouSureWatchAds = false; }
 
 }  // namespace bp

@@ -9,14 +9,15 @@ void MainScript::MultiEnds_InFunction(int winnerTeam) { (void)winnerTeam; }
 
 namespace bp {
 
-void MainScript::firstRegisterClose() {}
-void MainScript::leaderBoardFullMenuOut() {}
-void MainScript::RematchRequestMenuOut() {}
-void MainScript::MuliplayerMenuOut() {}
-void MainScript::connectionErrorFirstOut() {}
-void MainScript::firstconnectionErrorFirstOut() {}
-void MainScript::serverErrorOccurredFirstOut() {}
-void MainScript::openRoomsButtonOut() {}
-void MainScript::openBigLeaderBoardButtonOut() {}
+// Until the online screens are built, closing one only lowers its flag.
+void MainScript::firstRegisterClose() { firstRegistertoMultiplayer = false; }
+void MainScript::leaderBoardFullMenuOut() { leaderBoardFullFlag = false; }
+void MainScript::RematchRequestMenuOut() { multiRematchRequestFlag = false; }
+void MainScript::MuliplayerMenuOut() { multiplayerOpenFlag = false; }
+void MainScript::connectionErrorFirstOut() { connectionErrorOpenFlag = false; }
+void MainScript::firstconnectionErrorFirstOut() { firstconnectionErrorOpenFlag = false; }
+void MainScript::serverErrorOccurredFirstOut() { serverErrorOccurred = false; }
+void MainScript::openRoomsButtonOut() { joinRoomFlag = false; }
+void MainScript::openBigLeaderBoardButtonOut() { inBigLeaderBoardFlag = false; }
 
 }  // namespace bp

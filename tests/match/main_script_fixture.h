@@ -31,11 +31,15 @@ namespace bp::testing {
 
 class GameScene {
 public:
-    explicit GameScene(const std::function<void(SettingsStore&)>& preset = {}, uint64_t seed = 5) {
+    explicit GameScene(const std::function<void(SettingsStore&)>& preset = {}, uint64_t seed = 5)
+        : GameScene(freshDir(), preset, seed) {
+        removeDir_ = true;
+    }
+    // A launch on a store folder of the caller's, which is left in place: a second GameScene on
+    // the same folder is the next launch of the game.
+    GameScene(const std::filesystem::path& dir, const std::function<void(SettingsStore&)>& preset, uint64_t seed = 5) {
         namespace fs = std::filesystem;
-        dir_ = fs::temp_directory_path() /
-               ("bp_match_" + std::to_string(::getpid()) + "_" +
-                std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        dir_ = dir;
         fs::create_directories(dir_);
         store_ = SettingsStore::open(dir_ / "settings.db");
         if (preset) preset(*store_);
@@ -55,7 +59,13 @@ public:
         engine_.reset();
         store_.reset();
         std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
+        if (removeDir_) std::filesystem::remove_all(dir_, ec);
+    }
+
+    static std::filesystem::path freshDir() {
+        return std::filesystem::temp_directory_path() /
+               ("bp_match_" + std::to_string(::getpid()) + "_" +
+                std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
     }
 
     Engine& e() { return *engine_; }
@@ -113,6 +123,7 @@ public:
 
 private:
     std::filesystem::path dir_;
+    bool removeDir_ = false;
     std::unique_ptr<SettingsStore> store_;
     std::unique_ptr<Engine> engine_;
 };
