@@ -49,6 +49,8 @@ void kickPanel(Scene& s, Object& parent, const char* name, std::initializer_list
     Object& p = kit::panel(s, name, &parent, 0.f, false);
     for (const auto& b : buttons) {
         Object& o = kit::button(s, b.name, &p, b.pos, {190.f, 190.f}, callKick(s, b.hold), callKick(s, b.release), "");
+        // Thumbs rest in the bottom corners whatever the screen's shape.
+        o.get<Button>()->anchor = b.pos.x < 0.f ? Anchor::BottomLeft : Anchor::BottomRight;
         applyKickBinding(*o.get<Button>(), defaultKickBinding(b.side, b.slot));
         o.add<Sprite>().frame = "kickButton";
         o.get<Sprite>()->size = {190.f, 190.f};
@@ -128,14 +130,18 @@ void buildMatchUi(Scene& s) {
     // In-match labels and the pause and camera buttons.
     Object& hud = kit::panel(s, "InGameHUD", &ui, 1.f, true);
     const glm::vec4 blue{0.35f, 0.55f, 1.f, 1.f}, red{1.f, 0.35f, 0.35f, 1.f}, shade{0.f, 0.f, 0.f, 0.6f};
-    kit::label(s, "blueScoreLabelS", &hud, {-78.f, 308.f}, "0", 56, shade);
-    kit::label(s, "blueScoreLabel", &hud, {-80.f, 310.f}, "0", 56, blue);
-    kit::label(s, "redScoreLabelS", &hud, {82.f, 308.f}, "0", 56, shade);
-    kit::label(s, "redScoreLabel", &hud, {80.f, 310.f}, "0", 56, red);
-    kit::label(s, "playerinfo_Blue", &hud, {-360.f, 312.f}, "", 30, blue);
-    kit::label(s, "playerinfo_Red", &hud, {360.f, 312.f}, "", 30, red);
-    iconButton(s, "pauseButton", hud, {-590.f, 310.f}, &MainScript::stopFunction, "stopFunction", "pause");
-    iconButton(s, "cameraButton", hud, {590.f, 310.f}, &MainScript::ChangeCam, "ChangeCam", "camera");
+    // The score and names keep to the top edge, pause and camera to the top corners.
+    for (Object* o : {&kit::label(s, "blueScoreLabelS", &hud, {-78.f, 308.f}, "0", 56, shade),
+                      &kit::label(s, "blueScoreLabel", &hud, {-80.f, 310.f}, "0", 56, blue),
+                      &kit::label(s, "redScoreLabelS", &hud, {82.f, 308.f}, "0", 56, shade),
+                      &kit::label(s, "redScoreLabel", &hud, {80.f, 310.f}, "0", 56, red),
+                      &kit::label(s, "playerinfo_Blue", &hud, {-360.f, 312.f}, "", 30, blue),
+                      &kit::label(s, "playerinfo_Red", &hud, {360.f, 312.f}, "", 30, red)})
+        o->get<Label>()->anchor = Anchor::Top;
+    iconButton(s, "pauseButton", hud, {-590.f, 310.f}, &MainScript::stopFunction, "stopFunction", "pause")
+        .get<Button>()->anchor = Anchor::TopLeft;
+    iconButton(s, "cameraButton", hud, {590.f, 310.f}, &MainScript::ChangeCam, "ChangeCam", "camera")
+        .get<Button>()->anchor = Anchor::TopRight;
 
     Object& goal = kit::panel(s, "GoalPanel", &ui, 0.f, false);
     kit::sprite(s, "goalSprite", &goal, {0.f, 60.f}, "blueGoal", {520.f, 160.f}).setLocalScale(glm::vec3(0.f));

@@ -36,7 +36,10 @@ struct State {
     std::map<SDL_JoystickID, int> controllerSide;
     std::map<SDL_JoystickID, SDL_GameController*> controllers;
     std::map<std::pair<int, int>, bool> triggerDown;
-    ObjectRef focused;
+    std::map<std::pair<int, int>, int> stick;  // (side, axis): the way the left stick is pushed, -1, 0 or 1
+    ObjectRef focused;                        // the text field being typed into
+    ObjectRef nav;                            // the button or field the arrows move from
+    bool highlight = false;                   // whether nav is shown (the arrows were used last)
 };
 
 State& st() {
@@ -60,44 +63,69 @@ int keyPointer(int key) {
 
 int padPointer(int side, int button) { return kPadBase + side * 256 + (button & 0xff); }
 
-// Walks the UI in drawing order, so the last hit is the top-most.
-template <class F>
-void walk(Object& o, const glm::mat4& parent, float panelAlpha, F&& visit) {
-    if (!o.activeSelf() || o.destroyed()) return;
-    glm::mat4 m = parent * o.localMatrix();
-    float below = panelAlpha;
-    if (auto* p = o.get<Panel>()) below = panelAlpha * p->alpha;
-    visit(o, m, panelAlpha);
-    if (below <= 0.f || o.children().empty()) return;
-    std::vector<std::pair<int, Object*>> kids;
-    for (Object* c : o.children()) {
-        auto* w = c->get<Widget>();
-        kids.push_back({w ? w->depth : 0, c});
-    }
-    std::stable_sort(kids.begin(), kids.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    for (auto& [d, c] : kids) walk(*c, m, below, visit);
-}
-
-template <class F>
-void walkScene(Scene& scene, F&& visit) {
-    std::vector<std::pair<int, Object*>> roots;
-    for (Object* r : scene.roots()) {
-        auto* w = r->get<Widget>();
-        roots.push_back({w ? w->depth : 0, r});
-    }
-    std::stable_sort(roots.begin(), roots.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    for (auto& [d, r] : roots) walk(*r, glm::mat4(1.f), 1.f, visit);
-}
-
-bool takesInput(const Button& b, float panelAlpha) {
-    return b.isLive() && b.touchable && panelAlpha * b.alpha >= Input::kMinTouchAlpha;
-}
+// Something a pointer can land on now: a button or a text field that is live, visible and, for
+// a button, touchable; in drawing order, so the last one under a point is the top-most.
+struct Target {
+    Button* button = nullptr;
+    TextInput* field = nullptr;
+    Object* object = nullptr;
+    glm::mat4 matrix{1.f};
+    glm::vec2 size{0.f};
+    glm::vec2 centre() const { return glm::vec2(matrix * glm::vec4(0.f, 0.f, 0.f, 1.f)); }
+};
 
 bool contains(const glm::mat4& m, glm::vec2 size, glm::vec2 ui) {
     glm::mat4 inv = glm::inverse(m);
     glm::vec4 local = inv * glm::vec4(ui, 0.f, 1.f);
     if (!std::isfinite(local.x) || !std::isfinite(local.y)) return false;  // scaled to nothing
     return std::abs(local.x) <= size.x * 0.5f && std::abs(local.y) <= size.y * 0.5f;
+}
+
+bool takesInput(const Button& b, const UiNode& n) {
+    return b.isLive() && b.touchable && n.drawnAlpha(b) >= Input::kMinTouchAlpha;
+}
+
+std::vector<Target> targets(Scene& scene) {
+    std::vector<Target> out;
+    walkUi(scene, st().fit, [&](Object& o, const UiNode& n) {
+        for (auto& comp : o.components()) {
+            if (auto* b = dynamic_cast<Button*>(comp.get())) {
+                if (takesInput(*b, n)) out.push_back({b, nullptr, &o, n.matrix, n.sizeOf(*b)});
+            } else if (auto* t = dynamic_cast<TextInput*>(comp.get())) {
+                if (t->isLive() && n.drawnAlpha(*t) >= Input::kMinTouchAlpha)
+                    out.push_back({nullptr, t, &o, n.matrix, n.sizeOf(*t)});
+            }
+        }
+    });
+    return out;
+}
+
+const Target* topAt(const std::vector<Target>& all, glm::vec2 ui) {
+    const Target* top = nullptr;
+    for (const Target& t : all)
+        if (contains(t.matrix, t.size, ui)) top = &t;
+    return top;
+}
+
+// Buttons bound to keys or controller buttons are played, not browsed: focus skips them, and
+// buttons that run nothing or span the whole screen (blockers behind a dialog, backdrops).
+bool isMenuButton(const Button& b) {
+    return b.keys.empty() && b.controllerButtons.empty() && (b.onPress || b.onRelease) &&
+           !(b.size.x >= kUiWidth && b.size.y >= kUiHeight);
+}
+
+// What the focus can move to now: menu buttons and text fields that a tap at their centre would reach.
+std::vector<Target> focusable(Scene& scene) {
+    std::vector<Target> all = targets(scene), out;
+    for (const Target& t : all)
+        if ((t.field || isMenuButton(*t.button)) && topAt(all, t.centre()) == &t) out.push_back(t);
+    return out;
+}
+
+const Target* find(const std::vector<Target>& v, const Object* o) {
+    for (const Target& t : v)
+        if (t.object == o) return &t;
+    return nullptr;
 }
 
 void pressOn(Button& b, int pointer) {
@@ -137,16 +165,153 @@ void setFocus(TextInput* t) {
     }
 }
 
+// The focus now: the focused object if it can still take the focus, otherwise none (it went).
+const Target* currentFocus(const std::vector<Target>& candidates) {
+    State& s = st();
+    const Target* t = find(candidates, s.nav.get());
+    if (!t) {
+        s.nav = {};
+        s.highlight = false;
+    }
+    return t;
+}
+
+// Half the extent of a target on the screen (targets are upright; a scaled parent scales them).
+glm::vec2 halfExtent(const Target& t) {
+    return {std::abs(t.matrix[0].x) * t.size.x * 0.5f, std::abs(t.matrix[1].y) * t.size.y * 0.5f};
+}
+
+// The candidate nearest `from` the way `dir` (one of the four) points, measured between their
+// edges, so a wide field above two buttons leads down to the nearer row: first among those no
+// further off to the side than ahead, else anywhere on that side; a step straight ahead beats a
+// shorter one off to the side.
+const Target* nearestToward(const std::vector<Target>& candidates, const Target* from, glm::vec2 dir) {
+    const glm::vec2 c = from->centre(), h = halfExtent(*from);
+    const glm::vec2 across(std::abs(dir.y), std::abs(dir.x));
+    const Target* best = nullptr;
+    bool bestInCone = false;
+    float bestScore = 0.f, bestOff = 0.f;
+    for (const Target& t : candidates) {
+        if (&t == from) continue;
+        const glm::vec2 d = t.centre() - c, th = halfExtent(t);
+        if (glm::dot(d, dir) <= 0.5f) continue;
+        const float gapAhead = std::max(0.f, glm::dot(glm::abs(d) - h - th, glm::abs(dir)));
+        const float gapSide = std::max(0.f, glm::dot(glm::abs(d) - h - th, across));
+        const float off = std::abs(glm::dot(d, across));
+        const bool inCone = gapSide <= gapAhead;
+        const float score = gapAhead + 2.f * gapSide;
+        bool better = !best || (inCone && !bestInCone) ||
+                      (inCone == bestInCone && (score < bestScore - 0.01f || (score < bestScore + 0.01f && off < bestOff - 0.01f)));
+        if (better) {
+            best = &t;
+            bestInCone = inCone;
+            bestScore = score;
+            bestOff = off;
+        }
+    }
+    return best;
+}
+
+const Target* nearestToCentre(const std::vector<Target>& candidates) {
+    const Target* best = nullptr;
+    for (const Target& t : candidates)
+        if (!best || glm::length(t.centre()) < glm::length(best->centre())) best = &t;
+    return best;
+}
+
+// Reading order: rows from the top, left to right within a row.
+std::vector<const Target*> readingOrder(const std::vector<Target>& candidates) {
+    std::vector<const Target*> v;
+    for (const Target& t : candidates) v.push_back(&t);
+    auto key = [](const Target* t) {
+        glm::vec2 c = t->centre();
+        return std::make_pair(std::lround(-c.y / 40.f), c.x);
+    };
+    std::stable_sort(v.begin(), v.end(), [&](const Target* a, const Target* b) { return key(a) < key(b); });
+    return v;
+}
+
+enum class Move { Up, Down, Left, Right, Next, Previous };
+
+void moveFocus(Move move) {
+    Scene* scene = currentScene();
+    if (!scene) return;
+    State& s = st();
+    std::vector<Target> candidates = focusable(*scene);
+    const Target* from = currentFocus(candidates);
+    const Target* to = nullptr;
+    if (from && !s.highlight) {
+        to = from;  // the first arrow after the mouse shows where the focus is
+    } else if (move == Move::Next || move == Move::Previous) {
+        auto order = readingOrder(candidates);
+        if (!order.empty()) {
+            auto it = std::find(order.begin(), order.end(), from);
+            long n = long(order.size()), i = it == order.end() ? -1 : long(it - order.begin());
+            if (i < 0) to = move == Move::Next ? order.front() : order.back();
+            else to = order[size_t(((move == Move::Next ? i + 1 : i - 1) % n + n) % n)];
+        }
+    } else if (!from) {
+        to = nearestToCentre(candidates);
+    } else {
+        const glm::vec2 dir = move == Move::Up     ? glm::vec2(0, 1)
+                              : move == Move::Down ? glm::vec2(0, -1)
+                              : move == Move::Left ? glm::vec2(-1, 0)
+                                                   : glm::vec2(1, 0);
+        to = nearestToward(candidates, from, dir);
+        if (!to) to = from;  // nothing that way: stay
+    }
+    if (!to) return;
+    s.nav = ObjectRef(to->object);
+    s.highlight = true;
+}
+
+// Enter, Space or A on the focus: a click held by `pointer` until that key goes up, or typing
+// into a field. False when there is no shown focus to act on.
+bool activateFocus(int pointer) {
+    Scene* scene = currentScene();
+    if (!scene) return false;
+    State& s = st();
+    std::vector<Target> candidates = focusable(*scene);
+    const Target* f = currentFocus(candidates);
+    if (!f || !s.highlight) return false;
+    if (f->field) setFocus(f->field);
+    else pressOn(*f->button, pointer);
+    return true;
+}
+
+bool navigationKey(int key, Move& move) {
+    switch (key) {
+        case SDLK_UP: move = Move::Up; return true;
+        case SDLK_DOWN: move = Move::Down; return true;
+        case SDLK_LEFT: move = Move::Left; return true;
+        case SDLK_RIGHT: move = Move::Right; return true;
+        case SDLK_TAB:
+            move = st().keysHeld.count(SDLK_LSHIFT) || st().keysHeld.count(SDLK_RSHIFT) ? Move::Previous : Move::Next;
+            return true;
+        default: return false;
+    }
+}
+
+bool navigationPad(int button, Move& move) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: move = Move::Up; return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: move = Move::Down; return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: move = Move::Left; return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: move = Move::Right; return true;
+        default: return false;
+    }
+}
+
+bool isActivateKey(int key) { return key == SDLK_RETURN || key == SDLK_KP_ENTER || key == SDLK_SPACE; }
+
 // Buttons bound to a key or a controller button, live and visible now.
 template <class Pred>
 std::vector<Button*> boundButtons(Pred&& bound) {
     std::vector<Button*> out;
     Scene* scene = currentScene();
     if (!scene) return out;
-    walkScene(*scene, [&](Object& o, const glm::mat4&, float panelAlpha) {
-        for (auto* b : o.getAll<Button>())
-            if (takesInput(*b, panelAlpha) && bound(*b)) out.push_back(b);
-    });
+    for (const Target& t : targets(*scene))
+        if (t.button && bound(*t.button)) out.push_back(t.button);
     return out;
 }
 
@@ -154,8 +319,7 @@ std::vector<Button*> boundButtons(Pred&& bound) {
 
 float drawnAlpha(const Object& o, float ownAlpha) {
     float a = ownAlpha;
-    for (const Object* p = o.parent(); p; p = p->parent())
-        if (auto* panel = p->get<Panel>()) a *= panel->alpha;
+    for (const Object* p = o.parent(); p; p = p->parent()) a *= passedAlpha(*p);
     return a;
 }
 
@@ -164,7 +328,27 @@ void Input::beginFrame() {
     s.keysDown.clear();
     s.keysUp.clear();
     s.back = false;
+    // A focus whose button went since last frame is dropped now, even if the button comes back.
+    if (s.nav.get())
+        if (Scene* scene = currentScene()) currentFocus(focusable(*scene));
 }
+
+Object* Input::focusedObject() {
+    State& s = st();
+    if (!s.nav.get()) return nullptr;
+    Scene* scene = currentScene();
+    if (!scene) return nullptr;
+    std::vector<Target> candidates = focusable(*scene);
+    const Target* f = currentFocus(candidates);
+    return f ? f->object : nullptr;
+}
+
+Object* Input::focusHighlight() {
+    Object* o = focusedObject();
+    return o && st().highlight ? o : nullptr;
+}
+
+void Input::mouseMoved() { st().highlight = false; }
 
 void Input::setScreen(const ScreenFit& fit) { st().fit = fit; }
 const ScreenFit& Input::screen() { return st().fit; }
@@ -180,31 +364,23 @@ TextInput* Input::focusedTextInput() {
 }
 
 Button* Input::buttonAt(Scene& scene, glm::vec2 ui) {
-    Button* top = nullptr;
-    walkScene(scene, [&](Object& o, const glm::mat4& m, float panelAlpha) {
-        for (auto* b : o.getAll<Button>())
-            if (takesInput(*b, panelAlpha) && contains(m, b->size, ui)) top = b;
-    });
-    return top;
+    std::vector<Target> all = targets(scene);
+    const Target* top = topAt(all, ui);
+    return top ? top->button : nullptr;
 }
 
 void Input::pointerDown(int pointer, glm::vec2 ui) {
     Scene* scene = currentScene();
     if (!scene) return;
-    Button* top = nullptr;
-    TextInput* field = nullptr;
-    walkScene(*scene, [&](Object& o, const glm::mat4& m, float panelAlpha) {
-        for (auto& comp : o.components()) {
-            if (auto* b = dynamic_cast<Button*>(comp.get())) {
-                if (takesInput(*b, panelAlpha) && contains(m, b->size, ui)) top = b, field = nullptr;
-            } else if (auto* t = dynamic_cast<TextInput*>(comp.get())) {
-                if (t->isLive() && panelAlpha * t->alpha >= kMinTouchAlpha && contains(m, t->size, ui))
-                    field = t, top = nullptr;
-            }
-        }
-    });
-    setFocus(field);
-    if (top) pressOn(*top, pointer);
+    State& s = st();
+    s.highlight = false;
+    std::vector<Target> all = targets(*scene);
+    const Target* top = topAt(all, ui);
+    setFocus(top ? top->field : nullptr);
+    if (!top) return;
+    // What was clicked is where the arrows go on from.
+    if (top->field || isMenuButton(*top->button)) s.nav = ObjectRef(top->object);
+    if (top->button) pressOn(*top->button, pointer);
 }
 
 void Input::pointerUp(int pointer) { releasePointer(pointer); }
@@ -212,16 +388,13 @@ void Input::pointerUp(int pointer) { releasePointer(pointer); }
 void Input::backKey() { st().back = true; }
 
 bool Input::tapPoint(Scene& scene, const Button& button, glm::vec2& ui) {
-    bool found = false;
-    walkScene(scene, [&](Object& o, const glm::mat4& m, float panelAlpha) {
-        for (auto* b : o.getAll<Button>())
-            if (b == &button && takesInput(*b, panelAlpha)) {
-                glm::vec4 c = m * glm::vec4(0.f, 0.f, 0.f, 1.f);
-                ui = {c.x, c.y};
-                found = true;
-            }
-    });
-    return found && buttonAt(scene, ui) == &button;
+    std::vector<Target> all = targets(scene);
+    for (const Target& t : all)
+        if (t.button == &button) {
+            ui = t.centre();
+            return topAt(all, ui) == &t;
+        }
+    return false;
 }
 
 void Input::keyPressed(int key) {
@@ -230,17 +403,26 @@ void Input::keyPressed(int key) {
     s.keysHeld.insert(key);
     s.keysDown.insert(key);
     if (key == SDLK_ESCAPE || key == SDLK_AC_BACK) s.back = true;
+    Move move;
     if (TextInput* t = focusedTextInput()) {
-        // Typing a name must not kick: keys go to the field while it has the focus.
+        // Typing a name must not kick: keys go to the field while it has the focus. Tab and the
+        // up and down arrows leave it for the buttons around.
         if (key == SDLK_BACKSPACE) t->backspace();
         else if ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && t->onSubmit) t->onSubmit();
+        else if ((key == SDLK_TAB || key == SDLK_UP || key == SDLK_DOWN) && navigationKey(key, move)) {
+            setFocus(nullptr);
+            moveFocus(move);
+        }
         return;
     }
     int pointer = keyPointer(key);
-    for (Button* b : boundButtons([key](const Button& b) {
-             return std::find(b.keys.begin(), b.keys.end(), key) != b.keys.end();
-         }))
-        pressOn(*b, pointer);
+    std::vector<Button*> bound = boundButtons([key](const Button& b) {
+        return std::find(b.keys.begin(), b.keys.end(), key) != b.keys.end();
+    });
+    for (Button* b : bound) pressOn(*b, pointer);
+    if (!bound.empty()) return;
+    if (navigationKey(key, move)) moveFocus(move);
+    else if (isActivateKey(key)) activateFocus(pointer);
 }
 
 void Input::keyReleased(int key) {
@@ -258,11 +440,45 @@ void Input::controllerButton(int side, int button, bool down) {
         return;
     }
     if (button == SDL_CONTROLLER_BUTTON_BACK || button == SDL_CONTROLLER_BUTTON_START) st().back = true;
-    for (Button* b : boundButtons([side, button](const Button& b) {
-             return b.controllerSide == side &&
-                    std::find(b.controllerButtons.begin(), b.controllerButtons.end(), button) != b.controllerButtons.end();
-         }))
-        pressOn(*b, pointer);
+    std::vector<Button*> bound = boundButtons([side, button](const Button& b) {
+        return b.controllerSide == side &&
+               std::find(b.controllerButtons.begin(), b.controllerButtons.end(), button) != b.controllerButtons.end();
+    });
+    for (Button* b : bound) pressOn(*b, pointer);
+    if (!bound.empty()) return;
+    Move move;
+    if (navigationPad(button, move)) moveFocus(move);
+    else if (button == SDL_CONTROLLER_BUTTON_A) activateFocus(pointer);
+    else if (button == SDL_CONTROLLER_BUTTON_B) st().back = true;
+}
+
+void Input::controllerAxis(int side, int axis, int value) {
+    if (side < 0 || side > 1) return;
+    State& s = st();
+    if (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
+        int button = axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? kPadLeftTrigger : kPadRightTrigger;
+        bool& down = s.triggerDown[{side, button}];
+        // Some hysteresis, so a trigger resting half-way does not flutter.
+        if (!down && value > 16000) {
+            down = true;
+            controllerButton(side, button, true);
+        } else if (down && value < 8000) {
+            down = false;
+            controllerButton(side, button, false);
+        }
+        return;
+    }
+    if (axis != SDL_CONTROLLER_AXIS_LEFTX && axis != SDL_CONTROLLER_AXIS_LEFTY) return;
+    // A push past most of the way is one step; the stick must come back near the middle before
+    // the next, so a held stick does not race through the menu.
+    int& way = s.stick[{side, axis}];
+    if (way == 0 && std::abs(value) > 16000) {
+        way = value > 0 ? 1 : -1;
+        if (axis == SDL_CONTROLLER_AXIS_LEFTX) moveFocus(way > 0 ? Move::Right : Move::Left);
+        else moveFocus(way > 0 ? Move::Down : Move::Up);  // the stick's y grows downwards
+    } else if (way != 0 && std::abs(value) < 8000) {
+        way = 0;
+    }
 }
 
 void Input::releaseAll() {
@@ -275,6 +491,7 @@ void Input::releaseAll() {
     s.fingers.clear();
     s.nextFinger = kFirstFinger;
     s.triggerDown.clear();
+    s.stick.clear();
 }
 
 void Input::reset() {
@@ -285,6 +502,8 @@ void Input::reset() {
     s.back = false;
     setFocus(nullptr);
     s.focused = {};
+    s.nav = {};
+    s.highlight = false;
 }
 
 void Input::handle(const SDL_Event& e) {
@@ -293,6 +512,9 @@ void Input::handle(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;  // fingers come as touches
             pointerDown(kMousePointer, s.fit.toUi(float(e.button.x), float(e.button.y)));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.xrel != 0 || e.motion.yrel != 0)) mouseMoved();
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
@@ -368,19 +590,7 @@ void Input::handle(const SDL_Event& e) {
         case SDL_CONTROLLERAXISMOTION: {
             auto it = s.controllerSide.find(e.caxis.which);
             if (it == s.controllerSide.end() || it->second < 0) break;
-            int button = e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT    ? kPadLeftTrigger
-                         : e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT ? kPadRightTrigger
-                                                                            : -1;
-            if (button < 0) break;
-            bool& down = s.triggerDown[{it->second, button}];
-            // Some hysteresis, so a trigger resting half-way does not flutter.
-            if (!down && e.caxis.value > 16000) {
-                down = true;
-                controllerButton(it->second, button, true);
-            } else if (down && e.caxis.value < 8000) {
-                down = false;
-                controllerButton(it->second, button, false);
-            }
+            controllerAxis(it->second, e.caxis.axis, e.caxis.value);
             break;
         }
         case SDL_WINDOWEVENT:

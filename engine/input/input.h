@@ -4,8 +4,21 @@
 //
 // A button takes a pointer when it is live, touchable and visible (drawn alpha at least
 // kMinTouchAlpha), and the top-most such button under the pointer wins; a button hidden by
-// fading its panel to 0 takes nothing. Whatever holds a button releases it, wherever the pointer
-// has moved since, so a kick is always let go.
+// fading its panel (or the button it sits on) to 0 takes nothing. Buttons are hit where they are
+// drawn on this window's shape (engine/gfx/screen_fit.h). Whatever holds a button releases it,
+// wherever the pointer has moved since, so a kick is always let go.
+//
+// Menus work without a pointer too: the arrow keys, Tab / Shift+Tab, a controller's d-pad and
+// left stick move a focus among the menu buttons that take a tap now (buttons that run something
+// and have no key or controller binding of their own, not full-screen blockers; and text
+// fields), to the nearest one the way pressed; Enter,
+// keypad Enter, Space and the controller's A click the focused button (press, then release with
+// the key) or start typing in the focused field. A key or controller button bound to a kick
+// button that takes input goes to that button first, so Space and Enter still kick in a match;
+// the controller's B is the back key where no kick button takes it. When the focused button goes
+// (hidden, faded, covered, gone), the focus goes with it and the next arrow starts from the
+// button nearest the screen's centre. The mouse or a finger hides the highlight; the next arrow
+// shows it again where it was.
 #pragma once
 #include "engine/gfx/screen_fit.h"
 
@@ -55,12 +68,21 @@ public:
     static bool tapPoint(Scene& scene, const Button& button, glm::vec2& ui);
     // The button a pointer at `ui` would press, or null.
     static Button* buttonAt(Scene& scene, glm::vec2 ui);
+    // The left stick of a side's controller (SDL axis and value); the triggers hold buttons bound
+    // to kPadLeftTrigger / kPadRightTrigger.
+    static void controllerAxis(int side, int axis, int value);
+    // The mouse moved over the window: the focus highlight hides until the next arrow.
+    static void mouseMoved();
+    // The object of the focused button or text field while its highlight shows, else null.
+    static Object* focusHighlight();
+    // The focused button or text field's object, shown or not (null when there is none).
+    static Object* focusedObject();
     // Lets go of every held button (focus lost, scene change) and forgets all state.
     static void releaseAll();
     static void reset();
 };
 
-// The alpha a widget is drawn with: its own times every panel above it.
+// The alpha a widget is drawn with: its own times every panel and button above it.
 float drawnAlpha(const Object& o, float ownAlpha);
 
 }  // namespace bp

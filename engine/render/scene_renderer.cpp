@@ -2,6 +2,7 @@
 
 #include "engine/gfx/mesh_data.h"
 #include "engine/gfx/renderable.h"
+#include "engine/gfx/screen_fit.h"
 #include "engine/render/shaders.h"
 #include "engine/ui/widgets.h"
 
@@ -228,7 +229,7 @@ void SceneRenderer::draw(Scene& scene, double scaledDt, int width, int height, R
     Camera& cam = *camera_;
     const float aspect = float(width) / float(std::max(1, height));
     const glm::mat4 view = viewOf(cameraWorld_);
-    const glm::mat4 proj = glm::perspective(glm::radians(std::clamp(cam.fieldOfView, 1.f, 179.f)), aspect,
+    const glm::mat4 proj = glm::perspective(glm::radians(fittedFieldOfView(cam.fieldOfView, aspect)), aspect,
                                             std::max(0.001f, cam.nearPlane), std::max(cam.nearPlane + 0.01f, cam.farPlane));
     const glm::mat4 viewProj = proj * view;
 

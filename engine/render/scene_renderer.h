@@ -1,6 +1,7 @@
 // The 3D pass: every live MeshRenderer through the highest-depth live camera, lit by the first
 // live Light with a shadow map, the sky gradient behind, then particles and see-through meshes.
-// Objects with the same mesh and texture are drawn in one instanced call.
+// Objects with the same mesh and texture are drawn in one instanced call. Cameras are framed for
+// 16:9 and fitted to the window's shape (fittedFieldOfView in engine/gfx/screen_fit.h).
 #pragma once
 #include "engine/core/scene.h"
 #include "engine/gfx/particle_system.h"

@@ -1,6 +1,7 @@
 #include "engine/render/ui_atlas.h"
 
 #include "engine/gfx/flags.h"
+#include "engine/gfx/texture_library.h"
 #include "engine/render/font_raster.h"
 
 #include <algorithm>
@@ -168,6 +169,131 @@ Image checkMark(int n, glm::vec4 c) {
     return img;
 }
 
+// A picture made of a shape given as an inside test on (u, v) pixel coordinates (v down), edges
+// supersampled; `paint` gives the colour of an inside point.
+template <class Inside, class Paint>
+Image shapeImage(int w, int h, Inside inside, Paint paint) {
+    Image img(w, h);
+    img.alpha = AlphaMode::Blend;
+    const int ss = 3;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int hits = 0;
+            for (int sy = 0; sy < ss; ++sy)
+                for (int sx = 0; sx < ss; ++sx) hits += inside(x + (sx + 0.5f) / ss, y + (sy + 0.5f) / ss);
+            if (!hits) continue;
+            glm::vec4 c = paint(x + 0.5f, y + 0.5f);
+            c.a *= float(hits) / (ss * ss);
+            img.set(x, y, c);
+        }
+    return img;
+}
+
+bool inRoundRect(float u, float v, float cx, float cy, float hw, float hh, float r) {
+    return roundedRectDistance(u - cx + hw, v - cy + hh, 2 * hw, 2 * hh, std::min({r, hw, hh})) <= 0;
+}
+
+glm::vec4 darker(glm::vec4 c, float k) { return glm::vec4(glm::vec3(c) * k, c.a); }
+
+// The preview figure's hair, on a 128 x 160 picture whose head is the square x 14..114,
+// y 44..144: the cap over the top of the head, and behind the head the outline, which is the
+// cap grown a little plus, for long hair, the locks beside the face.
+bool hairInside(int style, float u, float v, float grow) {
+    const float g = grow;
+    switch (style) {
+        case 1: {  // spiky
+            if (inRoundRect(u, v, 64, 60, 54 + g, 16 + g, 12)) return true;
+            for (int k = 0; k < 5; ++k) {
+                const float cx = 20 + 22 * k, apex = 14 - g, base = 62;
+                if (v >= apex && v <= base && std::abs(u - cx) <= (v - apex) / (base - apex) * (13 + g)) return true;
+            }
+            return false;
+        }
+        case 3: return inRoundRect(u, v, 64, 42, 15 + g, 36 + g, 14);  // mohawk
+        default: return inRoundRect(u, v, 64, 50, 56 + g, 24 + g, 24);  // short and long share the cap
+    }
+}
+
+Image hairFrame(int i, bool outline) {
+    const OutfitLook look = outfitLook(OutfitItem::Hair, i);
+    if (outline)
+        return shapeImage(
+            128, 160,
+            [&](float u, float v) {
+                return hairInside(look.style, u, v, 5) || (look.style == 2 && inRoundRect(u, v, 64, 96, 62, 58, 22));
+            },
+            [&](float, float) { return darker(look.accent, 0.8f); });
+    return shapeImage(
+        128, 160, [&](float u, float v) { return hairInside(look.style, u, v, 0); },
+        [&](float u, float v) {
+            const bool strand = look.style == 1 ? int(u + v / 2) % 16 < 3 : int(u * 3 + v) % 13 < 2;
+            return strand ? glm::mix(look.main, look.accent, 0.6f) : look.main;
+        });
+}
+
+// A T-shirt seen from the front on a 160 x 128 picture: shoulders and sleeves across the top,
+// the body below, a round neck; the outline is the same shirt grown by a few pixels.
+bool shirtInside(float u, float v, float g) {
+    const bool body = inRoundRect(u, v, 80, 68, 46 + g, 58 + g, 10);
+    const bool sleeves = inRoundRect(u, v, 80, 32, 74 + g, 22 + g, 12);
+    const float nx = u - 80, ny = v - 4;
+    const bool neck = nx * nx + ny * ny < (18 - g) * (18 - g);
+    return (body || sleeves) && !neck;
+}
+
+Image shirtFrame(int i, bool outline) {
+    const OutfitLook look = outfitLook(OutfitItem::Shirt, i);
+    if (outline)
+        return shapeImage(
+            160, 128, [&](float u, float v) { return shirtInside(u, v, 5); },
+            [&](float, float) { return darker(look.accent, 0.75f); });
+    return shapeImage(
+        160, 128, [&](float u, float v) { return shirtInside(u, v, 0); },
+        [&](float u, float v) {
+            if (u < 20 || u > 140) return look.accent;  // cuffs
+            if (look.style == 1 && int(v / 14) % 2 == 1) return look.accent;
+            return look.main;
+        });
+}
+
+// A boot from the side, toe to the right, on a 96 x 56 picture.
+Image shoeFrame(int i) {
+    const OutfitLook look = outfitLook(OutfitItem::Shoes, i);
+    auto upper = [](float u, float v) {
+        return inRoundRect(u, v, 36, 26, 32, 18, 8) || inRoundRect(u, v, 66, 35, 27, 10, 10);
+    };
+    return shapeImage(
+        96, 56, [&](float u, float v) { return upper(u, v) || inRoundRect(u, v, 48, 47, 46, 7, 5); },
+        [&](float u, float v) {
+            if (v >= 41) return look.accent;  // sole
+            if (!upper(u - 3, v) || !upper(u + 3, v) || !upper(u, v - 3)) return darker(look.main, 0.55f);
+            if (look.style == 1 && std::abs(u - v * 1.2f - 8) < 6) return look.accent;
+            if (v < 22 && u > 40 && u < 64 && int(u) % 8 < 3) return glm::mix(look.main, glm::vec4(1.f), 0.7f);
+            return look.main;
+        });
+}
+
+Image padlock(int n) {
+    const float k = n / 96.f;
+    return shapeImage(
+        n, n,
+        [&](float u, float v) {
+            u /= k;
+            v /= k;
+            const float dx = u - 48, dy = v - 40;
+            const float d = std::sqrt(dx * dx + dy * dy);
+            const bool shackle = v < 44 && d < 26 && d > 15;
+            return shackle || inRoundRect(u, v, 48, 62, 30, 24, 7);
+        },
+        [&](float u, float v) {
+            u /= k;
+            v /= k;
+            const float kx = u - 48, ky = v - 58;
+            if (kx * kx + ky * ky < 36 || (std::abs(u - 48) < 3 && v > 58 && v < 74)) return rgb(0x3b2f12);
+            return v < 44 ? rgb(0xc8ccd4) : rgb(0xf5c542);
+        });
+}
+
 void build(Atlas& a) {
     a.add("white", Image(8, 8, glm::vec4(1.f)));
     a.add("circle", disc(128, glm::vec4(1.f), glm::vec4(1.f), glm::vec4(1.f), 0));
@@ -187,6 +313,10 @@ void build(Atlas& a) {
     a.add("kickButton", disc(192, rgb(0xffffff, 0.55f), rgb(0xd8dde8, 0.45f), rgb(0xffffff, 0.95f), 7));
     a.add("kickButtonPressed", disc(192, rgb(0xffffff, 0.85f), rgb(0xb8c0d0, 0.8f), rgb(0xffe066), 9));
     a.add("roundButton", disc(128, rgb(0x3d6fe0), rgb(0x1f3f99), rgb(0xffffff), 5));
+    // The keyboard and controller focus: outlines only, tinted when drawn.
+    const glm::vec4 clear(1.f, 1.f, 1.f, 0.f);
+    a.add("focusRing", roundedBox(96, 96, 26, clear, clear, glm::vec4(1.f), 7), 32);
+    a.add("focusCircle", disc(128, clear, clear, glm::vec4(1.f), 7));
     a.add("toggleBack", roundedBox(96, 96, 20, rgb(0x2f3e63), rgb(0x1b2641), rgb(0xffffff), 4), 26);
     a.add("toggleOn", checkMark(96, rgb(0x54d26b)));
     Image off = glyphIcon(96, "close");
@@ -198,6 +328,16 @@ void build(Atlas& a) {
     a.add("toggleOff", off);
     for (const char* icon : {"pause", "play", "close", "arrowLeft", "arrowRight", "camera", "star", "cup"})
         a.add(icon, glyphIcon(96, icon));
+    a.add("padlock", padlock(96));
+    for (int i = 0; i < kHairCount; ++i) {
+        a.add(outfitName(OutfitItem::Hair, i), hairFrame(i, false));
+        a.add(outfitName(OutfitItem::HairOutline, i), hairFrame(i, true));
+    }
+    for (int i = 0; i < kShirtCount; ++i) {
+        a.add(outfitName(OutfitItem::Shirt, i), shirtFrame(i, false));
+        a.add(outfitName(OutfitItem::ShirtOutline, i), shirtFrame(i, true));
+    }
+    for (int i = 0; i < kShoeCount; ++i) a.add(outfitName(OutfitItem::Shoes, i), shoeFrame(i));
     a.setMaker([](std::string_view name, Image& out, int& border) {
         border = 0;
         return makeFlag(name, out);

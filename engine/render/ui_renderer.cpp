@@ -1,5 +1,6 @@
 #include "engine/render/ui_renderer.h"
 
+#include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/render/shaders.h"
 #include "engine/render/ui_atlas.h"
@@ -130,11 +131,7 @@ void UiRenderer::drawText(const std::string& text, int fontSize, bool bold, Alig
     pass({0.f, 0.f}, false);
 }
 
-void UiRenderer::drawLabel(const Label& l, const glm::mat4& m, float alpha) {
-    drawText(l.text, l.fontSize, true, l.align, l.size, {0.f, 0.f}, l.color, l.shadow, m, alpha);
-}
-
-void UiRenderer::drawButton(const Button& b, const glm::mat4& m, float alpha) {
+void UiRenderer::drawButton(const Button& b, glm::vec2 size, const glm::mat4& m, float alpha) {
     glm::vec4 tint = b.tint;
     tint.a *= alpha;
     std::string frame = b.frame;
@@ -144,18 +141,18 @@ void UiRenderer::drawButton(const Button& b, const glm::mat4& m, float alpha) {
     }
     // A held button sinks a little, so a press is visible whatever the look.
     glm::mat4 mm = b.pressed() ? glm::scale(m, glm::vec3(0.95f, 0.95f, 1.f)) : m;
-    drawFrame(frame, b.size, tint, mm);
+    drawFrame(frame, size, tint, mm);
     if (!b.keyHint.empty()) {
-        int fs = std::clamp(int(b.size.y * 0.2f), 14, 26);
-        glm::vec2 at(0.f, -b.size.y / 2 + fs * 0.9f);
-        drawText(b.keyHint, fs, true, Align::Center, b.size, at, glm::vec4(1.f), true, mm, alpha * b.tint.a);
+        int fs = std::clamp(int(size.y * 0.2f), 14, 26);
+        glm::vec2 at(0.f, -size.y / 2 + fs * 0.9f);
+        drawText(b.keyHint, fs, true, Align::Center, size, at, glm::vec4(1.f), true, mm, alpha * b.tint.a);
     }
 }
 
-void UiRenderer::drawTextInput(const TextInput& t, const glm::mat4& m, float alpha) {
-    drawFrame(t.frame, t.size, glm::vec4(1.f, 1.f, 1.f, alpha), m);
+void UiRenderer::drawTextInput(const TextInput& t, glm::vec2 size, const glm::mat4& m, float alpha) {
+    drawFrame(t.frame, size, glm::vec4(1.f, 1.f, 1.f, alpha), m);
     const float pad = 14.f;
-    glm::vec2 inner(t.size.x - 2 * pad, t.size.y);
+    glm::vec2 inner(size.x - 2 * pad, size.y);
     if (t.text.empty()) {
         glm::vec4 grey(glm::vec3(t.textColor) * 0.5f + 0.4f, t.textColor.a * 0.8f);
         drawText(t.placeholder, t.fontSize, false, Align::Left, inner, {0.f, 0.f}, grey, false, m, alpha);
@@ -176,40 +173,39 @@ void UiRenderer::drawTextInput(const TextInput& t, const glm::mat4& m, float alp
     }
 }
 
-void UiRenderer::drawObject(Object& o, const glm::mat4& parent, float panelAlpha) {
-    if (!o.activeSelf() || o.destroyed()) return;
-    const glm::mat4 m = parent * o.localMatrix();
-    float below = panelAlpha;
+void UiRenderer::drawNode(Object& o, const UiNode& n) {
     for (auto& comp : o.components()) {
         auto* w = dynamic_cast<Widget*>(comp.get());
-        if (!w || !w->isLive()) continue;
-        float a = panelAlpha * w->alpha;
-        if (auto* p = dynamic_cast<Panel*>(w)) {
-            below = panelAlpha * p->alpha;
-        } else if (auto* l = dynamic_cast<Label*>(w)) {
-            drawLabel(*l, m, a);
-        } else if (auto* s = dynamic_cast<Sprite*>(w)) {
-            if (findAtlas(s->atlas)) {
-                glm::vec4 c = s->tint;
+        if (!w || !w->isLive() || dynamic_cast<Panel*>(w)) continue;
+        const float a = n.drawnAlpha(*w);
+        const glm::vec2 size = n.sizeOf(*w);
+        if (auto* l = dynamic_cast<Label*>(w)) {
+            drawText(l->text, l->fontSize, true, l->align, size, {0.f, 0.f}, l->color, l->shadow, n.matrix, a);
+        } else if (auto* sp = dynamic_cast<Sprite*>(w)) {
+            if (findAtlas(sp->atlas)) {
+                glm::vec4 c = sp->tint;
                 c.a *= a;
-                drawFrame(s->frame, s->size, c, m);
+                drawFrame(sp->frame, size, c, n.matrix);
             }
         } else if (auto* b = dynamic_cast<Button*>(w)) {
-            drawButton(*b, m, a);
+            drawButton(*b, size, n.matrix, a);
         } else if (auto* t = dynamic_cast<TextInput*>(w)) {
-            drawTextInput(*t, m, a);
+            drawTextInput(*t, size, n.matrix, a);
         }
     }
-    if (below <= 0.001f || o.children().empty()) return;
-    // Depth orders siblings; equal depths keep tree order.
-    std::vector<std::pair<int, Object*>> kids;
-    kids.reserve(o.children().size());
-    for (Object* c : o.children()) {
-        auto* w = c->get<Widget>();
-        kids.push_back({w ? w->depth : 0, c});
+}
+
+void UiRenderer::drawFocusRing(const glm::mat4& m, glm::vec2 size, bool round) {
+    // A warm ring a little outside the button, breathing slowly so the eye finds it.
+    const float pulse = 0.5f + 0.5f * float(std::sin(realTime_ * 5.0));
+    const float pad = 10.f + 4.f * pulse;
+    const glm::vec4 colour(1.f, 0.86f, 0.25f, 0.75f + 0.25f * pulse);
+    if (round) {
+        const float d = std::max(size.x, size.y) + 2.f * pad;
+        drawFrame("focusCircle", {d, d}, colour, m);
+    } else {
+        drawFrame("focusRing", size + glm::vec2(2.f * pad), colour, m);
     }
-    std::stable_sort(kids.begin(), kids.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    for (auto& [d, c] : kids) drawObject(*c, m, below);
 }
 
 void UiRenderer::draw(Scene& scene, const ScreenFit& fit, double realTime, RenderStats& stats) {
@@ -232,13 +228,24 @@ void UiRenderer::draw(Scene& scene, const ScreenFit& fit, double realTime, Rende
     vertices_.clear();
     runs_.clear();
 
-    std::vector<std::pair<int, Object*>> roots;
-    for (Object* r : scene.roots()) {
-        auto* w = r->get<Widget>();
-        roots.push_back({w ? w->depth : 0, r});
-    }
-    std::stable_sort(roots.begin(), roots.end(), [](auto& a, auto& b) { return a.first < b.first; });
-    for (auto& [d, r] : roots) drawObject(*r, glm::mat4(1.f), 1.f);
+    // The focus ring goes over everything: what has the focus is never under another button.
+    Object* focus = Input::focusHighlight();
+    bool ringSeen = false, ringRound = false;
+    glm::mat4 ringMatrix(1.f);
+    glm::vec2 ringSize(0.f);
+    walkUi(scene, fit, [&](Object& o, const UiNode& n) {
+        drawNode(o, n);
+        if (&o != focus) return;
+        const Widget* w = o.get<Button>();
+        if (!w) w = o.get<TextInput>();
+        if (!w) return;
+        ringSeen = true;
+        ringMatrix = n.matrix;
+        ringSize = n.sizeOf(*w);
+        auto* b = o.get<Button>();
+        ringRound = b && std::abs(ringSize.x - ringSize.y) < 1.f;
+    });
+    if (ringSeen) drawFocusRing(ringMatrix, ringSize, ringRound);
     submit();
     labels_.endFrame();
     glBindVertexArray(0);

@@ -1,6 +1,7 @@
-// The UI pass: every widget of the scene in the virtual screen, fitted to the window. Siblings
-// are drawn by depth (then tree order), children over their parent; a panel's alpha multiplies
-// into everything under it. The frame's quads go up in one buffer, drawn in runs of one texture
+// The UI pass: every widget of the scene in the virtual screen, fitted to the window and laid out
+// on its shape (anchors, full-screen widgets: engine/gfx/screen_fit.h). Siblings are drawn by
+// depth (then tree order), children over their parent; a panel's or a button's alpha multiplies
+// into everything under it. The button with the keyboard or controller focus gets a ring. The frame's quads go up in one buffer, drawn in runs of one texture
 // (a software rasteriser flushes its whole frame whenever a buffer in use is refilled).
 #pragma once
 #include "engine/core/scene.h"
@@ -34,13 +35,14 @@ private:
         glm::vec2 pos, uv;
         glm::vec4 color;
     };
-    void drawObject(Object& o, const glm::mat4& parent, float panelAlpha);
-    void drawLabel(const Label& l, const glm::mat4& m, float alpha);
+    void drawNode(Object& o, const UiNode& n);
+    void drawFocusRing(const glm::mat4& m, glm::vec2 size, bool round);
     void drawText(const std::string& text, int fontSize, bool bold, Align align, glm::vec2 box, glm::vec2 offset,
                   const glm::vec4& color, bool shadow, const glm::mat4& m, float alpha, bool markup = true);
     void drawFrame(const std::string& frame, glm::vec2 size, const glm::vec4& color, const glm::mat4& m);
-    void drawButton(const Button& b, const glm::mat4& m, float alpha);
-    void drawTextInput(const TextInput& t, const glm::mat4& m, float alpha);
+    // Buttons and fields at their laid-out size (full-screen ones span the window).
+    void drawButton(const Button& b, glm::vec2 size, const glm::mat4& m, float alpha);
+    void drawTextInput(const TextInput& t, glm::vec2 size, const glm::mat4& m, float alpha);
     // A rectangle in the widget's local units (origin at its centre), mapped through m.
     void quad(GLuint texture, const glm::mat4& m, glm::vec2 p0, glm::vec2 p1, glm::vec2 uv0, glm::vec2 uv1,
               const glm::vec4& color);

@@ -49,10 +49,22 @@ void TextInput::backspace() {
     if (onChange) onChange();
 }
 
+float passedAlpha(const Object& o) {
+    float a = 1.f;
+    for (auto* w : o.getAll<Widget>()) {
+        if (auto* b = dynamic_cast<const Button*>(w)) a *= b->enabled() ? b->alpha : 0.f;
+        else if (dynamic_cast<const Panel*>(w)) a *= w->alpha;
+    }
+    return a;
+}
+
 float inheritedAlpha(const Object& o) {
     float a = getAlpha(o);
-    for (const Object* p = o.parent(); p; p = p->parent())
-        if (auto* panel = p->get<Panel>()) a *= panel->alpha;
+    // The first widget's look: a sprite beside a button is that button's face and fades with it.
+    const Widget* own = o.get<Widget>();
+    if (own && !dynamic_cast<const Button*>(own))
+        for (auto* b : o.getAll<Button>()) a *= b->enabled() ? b->alpha : 0.f;
+    for (const Object* p = o.parent(); p; p = p->parent()) a *= passedAlpha(*p);
     return a;
 }
 

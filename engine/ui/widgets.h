@@ -20,8 +20,11 @@ inline constexpr float kUiHeight = 720.f;
 
 enum class Align { Left, Center, Right };
 
-// Where a root-level widget sits when the window is not 16:9: a corner or edge of the screen
-// keeps its distance to that corner or edge; Center stays at the centre.
+// Where a widget sits when the window is not 16:9 (see engine/gfx/screen_fit.h): anchored to a
+// corner or edge of the screen it keeps its authored distance to that corner or edge; Center
+// stays where it was authored, relative to the centre. Set on any widget of the object (the
+// first one not Center counts); the object moves with its children. It acts when the object's
+// parent box is the screen: a root object, or one under plain nodes and full-screen panels.
 enum class Anchor { Center, Top, Bottom, Left, Right, TopLeft, TopRight, BottomLeft, BottomRight };
 
 // Anything drawn in the UI: a size for hit tests and layout, and its own alpha.
@@ -103,8 +106,12 @@ public:
     void backspace();
 };
 
-// Alpha as drawn: the object's own widget alpha times every panel alpha above it.
+// Alpha as drawn: the object's own (first) widget alpha times every panel and button alpha above
+// it; a widget beside a button on one object (its face) fades with that button too, and a
+// disabled button hides what it carries.
 float inheritedAlpha(const Object& o);
+// What an object lets through to its children: its panels' and buttons' alphas.
+float passedAlpha(const Object& o);
 size_t utf8Length(std::string_view s);
 
 // Fades of whatever widget the object carries (panel, label or sprite), and colour tweens.

@@ -274,4 +274,313 @@ TEST_F(InputTest, EachSideHasItsOwnController) {
     EXPECT_EQ(blue.releases, 1);
 }
 
+// The match's corner buttons as the game lays them out: a full-screen root and HUD, pause and
+// camera anchored to the top corners with their icons, the kick buttons to the bottom corners.
+struct Hud {
+    Counts pause, camera, left, right;
+    Button *pauseButton = nullptr, *leftKick = nullptr, *rightKick = nullptr;
+};
+
+TEST_F(InputTest, CornerButtonsAreHitInTheCornersOfAnyWindowShape) {
+    Hud h;
+    Object& hud = e.scene().create("InGameHUD", canvas);
+    hud.add<Panel>();
+    h.pauseButton = &button("pauseButton", {-590, 310}, {80, 80}, h.pause, &hud);
+    h.pauseButton->anchor = Anchor::TopLeft;
+    e.scene().create("pauseButtonIcon", h.pauseButton->object()).add<Sprite>().size = {44, 44};
+    button("cameraButton", {590, 310}, {80, 80}, h.camera, &hud).anchor = Anchor::TopRight;
+    Object& kicks = e.scene().create("twoPlayers_oneButtonMode", canvas);
+    kicks.add<Panel>();
+    h.leftKick = &button("blueKick", {-500, -230}, {190, 190}, h.left, &kicks);
+    h.leftKick->anchor = Anchor::BottomLeft;
+    h.rightKick = &button("redKick", {500, -230}, {190, 190}, h.right, &kicks);
+    h.rightKick->anchor = Anchor::BottomRight;
+
+    for (glm::ivec2 size : {glm::ivec2(800, 800), glm::ivec2(2560, 1080), glm::ivec2(1280, 720)}) {
+        SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+        const ScreenFit fit = ScreenFit::of(size.x, size.y);
+        Input::setScreen(fit);
+        h = Hud{{}, {}, {}, {}, h.pauseButton, h.leftKick, h.rightKick};
+        // Clicks in window pixels, `in` virtual units in from a corner (the scale converts).
+        auto click = [&](glm::vec2 windowPx) {
+            SDL_Event down{}, up{};
+            down.type = SDL_MOUSEBUTTONDOWN;
+            down.button.button = SDL_BUTTON_LEFT;
+            down.button.x = int(windowPx.x);
+            down.button.y = int(windowPx.y);
+            up = down;
+            up.type = SDL_MOUSEBUTTONUP;
+            Input::handle(down);
+            Input::handle(up);
+        };
+        const float k = fit.scale, W = float(size.x), H = float(size.y);
+        click({50 * k, 50 * k});           // 50 in from the top-left corner: the pause button's centre
+        click({W - 40 * k, 20 * k});       // near the top-right corner: the camera button
+        EXPECT_EQ(h.pause.releases, 1);
+        EXPECT_EQ(h.camera.releases, 1);
+        // Where the button would sit had the 16:9 layout only been scaled: nothing there unless 16:9.
+        glm::vec2 letterboxed = fit.toWindow({-590, 310});
+        click({letterboxed.x, H - letterboxed.y});
+        EXPECT_EQ(h.pause.releases, size == glm::ivec2(1280, 720) ? 2 : 1);
+        // Two thumbs in the bottom corners.
+        SDL_Event f1{}, f2{};
+        f1.type = f2.type = SDL_FINGERDOWN;
+        f1.tfinger.fingerId = 1;
+        f1.tfinger.x = 140 * k / W;
+        f1.tfinger.y = 1.f - 130 * k / H;
+        f2.tfinger.fingerId = 2;
+        f2.tfinger.x = 1.f - 100 * k / W;
+        f2.tfinger.y = 1.f - 100 * k / H;
+        Input::handle(f1);
+        Input::handle(f2);
+        EXPECT_TRUE(h.leftKick->pressed());
+        EXPECT_TRUE(h.rightKick->pressed());
+        f1.type = f2.type = SDL_FINGERUP;
+        Input::handle(f1);
+        Input::handle(f2);
+        // The tap point a script would use is the drawn corner too.
+        glm::vec2 tap;
+        ASSERT_TRUE(Input::tapPoint(e.scene(), *h.pauseButton, tap));
+        EXPECT_NEAR(tap.x, -fit.visible().x / 2 + 50, 0.01f);
+        EXPECT_NEAR(tap.y, fit.visible().y / 2 - 50, 0.01f);
+        EXPECT_EQ(Input::buttonAt(e.scene(), tap), h.pauseButton);
+    }
+}
+
+TEST_F(InputTest, ASwitchedOffButtonTakesNothingForWhatItCarries) {
+    // A small button sitting on a bigger one (an info badge on a menu button).
+    Counts big, badge;
+    Button& b = button("menuButton", {0, 0}, {320, 84}, big);
+    Button& on = button("badge", {140, 30}, {40, 40}, badge, b.object());
+    auto tapBadge = [&] {
+        Input::pointerDown(Input::kMousePointer, {140, 30});
+        Input::pointerUp(Input::kMousePointer);
+    };
+    tapBadge();
+    EXPECT_EQ(badge.releases, 1);
+    for (auto off : {+[](Button& x) { x.alpha = 0.f; }, +[](Button& x) { x.setEnabled(false); }}) {
+        off(b);
+        tapBadge();
+        glm::vec2 at;
+        EXPECT_FALSE(Input::tapPoint(e.scene(), on, at));
+        EXPECT_EQ(badge.releases, 1);
+        b.alpha = 1.f;
+        b.setEnabled(true);
+    }
+    tapBadge();
+    EXPECT_EQ(badge.releases, 2);
+    EXPECT_EQ(big.presses, 0);
+}
+
+// A menu of two columns and three rows, and what the focus must pass over: a kick button bound to
+// keys, a hidden one, an untouchable one, and one covered by another.
+class FocusTest : public InputTest {
+protected:
+    void SetUp() override {
+        InputTest::SetUp();
+        const char* names[] = {"A", "B", "C", "D", "E", "F"};
+        for (int i = 0; i < 6; ++i)
+            menu[i] = &button(names[i], {i % 2 ? 200.f : -200.f, 150.f - 150.f * float(i / 2)}, {240, 80}, clicks[i]);
+        kick = &button("kick", {0, -300}, {190, 190}, kicked);
+        applyKickBinding(*kick, defaultKickBinding(0, KickSlot::BothPlayers));  // Space, A, S; controller 0 A
+        Object& faded = e.scene().create("faded", canvas);
+        faded.add<Panel>().alpha = 0.f;
+        button("hidden", {0, 300}, {240, 80}, other, &faded);
+        button("untouchable", {-500, 0}, {100, 80}, other).touchable = false;
+        button("covered", {500, 0}, {100, 80}, other);
+        cover = &button("cover", {500, 0}, {120, 100}, clicks[6]);
+    }
+    static void press(SDL_Keycode k) {
+        Input::handle(key(SDL_KEYDOWN, k));
+        Input::handle(key(SDL_KEYUP, k));
+    }
+    std::string focus() const {
+        Object* o = Input::focusHighlight();
+        return o ? o->name() : "";
+    }
+    Counts clicks[7], kicked, other;
+    Button* menu[6] = {};
+    Button* kick = nullptr;
+    Button* cover = nullptr;
+};
+
+TEST_F(FocusTest, ArrowsAndTabMoveToTheNearestMenuButtonThatTakesTaps) {
+    EXPECT_EQ(focus(), "");
+    struct Step {
+        SDL_Keycode key;
+        const char* to;
+    };
+    // No focus yet: the first arrow picks the button nearest the centre, whatever its direction.
+    for (const Step& s : {Step{SDLK_UP, "C"}, Step{SDLK_RIGHT, "D"}, Step{SDLK_DOWN, "F"}, Step{SDLK_LEFT, "E"},
+                          Step{SDLK_DOWN, "E"},  // nothing that takes the focus below (the kick button is played)
+                          Step{SDLK_UP, "C"}, Step{SDLK_UP, "A"},
+                          Step{SDLK_UP, "A"},  // the faded button above takes nothing
+                          Step{SDLK_LEFT, "A"},  // nor does the untouchable one
+                          Step{SDLK_RIGHT, "B"}, Step{SDLK_DOWN, "D"},
+                          Step{SDLK_RIGHT, "cover"},  // not the covered one under it
+                          // Tab: rows from the top, left to right, round the end.
+                          Step{SDLK_TAB, "E"}, Step{SDLK_TAB, "F"}, Step{SDLK_TAB, "A"}}) {
+        press(s.key);
+        EXPECT_EQ(focus(), s.to) << SDL_GetKeyName(s.key);
+    }
+    // Shift+Tab goes back, round the start.
+    Input::handle(key(SDL_KEYDOWN, SDLK_LSHIFT));
+    press(SDLK_TAB);
+    EXPECT_EQ(focus(), "F");
+    press(SDLK_TAB);
+    EXPECT_EQ(focus(), "E");
+    Input::handle(key(SDL_KEYUP, SDLK_LSHIFT));
+    press(SDLK_TAB);
+    EXPECT_EQ(focus(), "F");
+    for (auto& c : clicks) EXPECT_EQ(c.presses, 0);
+    EXPECT_EQ(other.presses, 0);
+}
+
+TEST_F(FocusTest, EnterClicksTheFocusedButtonButBoundKeysStillKick) {
+    press(SDLK_DOWN);  // C
+    press(SDLK_RIGHT);  // D
+    // Enter and keypad Enter are a click: pressed with the key, clicked when it goes up.
+    for (SDL_Keycode k : {SDLK_RETURN, SDLK_KP_ENTER}) {
+        const int before = clicks[3].releases;
+        Input::handle(key(SDL_KEYDOWN, k));
+        EXPECT_TRUE(menu[3]->pressed());
+        EXPECT_EQ(clicks[3].releases, before);
+        Input::handle(key(SDL_KEYUP, k));
+        EXPECT_FALSE(menu[3]->pressed());
+        EXPECT_EQ(clicks[3].releases, before + 1);
+    }
+    EXPECT_EQ(clicks[3].presses, 2);
+    EXPECT_EQ(clicks[3].releases, 2);
+    // Space belongs to the visible kick button: it kicks, the focused button stays as it is.
+    press(SDLK_SPACE);
+    EXPECT_EQ(kicked.presses, 1);
+    EXPECT_EQ(clicks[3].presses, 2);
+    // With the kick button gone (its panel hidden), Space clicks the focus too.
+    kick->object()->setActive(false);
+    press(SDLK_SPACE);
+    EXPECT_EQ(kicked.presses, 1);
+    EXPECT_EQ(clicks[3].releases, 3);
+}
+
+TEST_F(FocusTest, AControllerMovesWithTheDPadAndStickAndClicksWithA) {
+    auto pad = [](int side, int b) {
+        Input::controllerButton(side, b, true);
+        Input::controllerButton(side, b, false);
+    };
+    pad(1, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(focus(), "C");
+    pad(1, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    EXPECT_EQ(focus(), "D");
+    // The stick: one step per push, however long it is held or how it trembles past the middle.
+    for (int v : {9000, 20000, 32767, 15000, 25000}) Input::controllerAxis(1, SDL_CONTROLLER_AXIS_LEFTY, v);
+    EXPECT_EQ(focus(), "F");
+    Input::controllerAxis(1, SDL_CONTROLLER_AXIS_LEFTY, 3000);
+    Input::controllerAxis(1, SDL_CONTROLLER_AXIS_LEFTY, -30000);
+    EXPECT_EQ(focus(), "D");
+    Input::controllerAxis(1, SDL_CONTROLLER_AXIS_LEFTY, 0);
+    Input::controllerAxis(1, SDL_CONTROLLER_AXIS_LEFTX, -30000);
+    EXPECT_EQ(focus(), "C");
+    // Side 1's A is bound to no kick button here: it clicks. Side 0's A kicks.
+    pad(1, SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(clicks[2].releases, 1);
+    pad(0, SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(kicked.presses, 1);
+    EXPECT_EQ(clicks[2].releases, 1);
+    // B is the back key where no kick button takes it; side 0's B kicks.
+    Input::beginFrame();
+    pad(1, SDL_CONTROLLER_BUTTON_B);
+    EXPECT_TRUE(Input::backPressed());
+    Input::beginFrame();
+    pad(0, SDL_CONTROLLER_BUTTON_B);
+    EXPECT_FALSE(Input::backPressed());
+    EXPECT_EQ(kicked.presses, 2);
+}
+
+TEST_F(FocusTest, FocusGoesWithItsButtonAndTheMouseHidesIt) {
+    press(SDLK_DOWN);
+    EXPECT_EQ(focus(), "C");
+    struct Case {
+        const char* what;
+        std::function<void(bool)> hide;
+    };
+    Object* a = menu[0]->object();
+    for (const Case& c : {Case{"inactive", [a](bool h) { a->setActive(!h); }},
+                          Case{"faded", [&](bool h) { menu[0]->alpha = h ? 0.f : 1.f; }},
+                          Case{"untouchable", [&](bool h) { menu[0]->touchable = !h; }},
+                          Case{"covered", [&](bool h) { cover->object()->setLocalPosition({h ? -200.f : 500.f, 150.f, 0.f}); }}}) {
+        press(SDLK_UP);
+        ASSERT_EQ(focus(), "A") << c.what;
+        c.hide(true);
+        Input::beginFrame();
+        c.hide(false);  // back a frame later: the focus stays dropped
+        EXPECT_EQ(Input::focusedObject(), nullptr) << c.what;
+        press(SDLK_RETURN);  // nothing to click
+        EXPECT_EQ(clicks[0].presses, 0) << c.what;
+        press(SDLK_LEFT);  // any arrow starts again from the centre
+        EXPECT_EQ(focus(), "C") << c.what;
+    }
+    // The mouse hides the highlight; the next arrow shows it where it was, and until then Enter
+    // clicks nothing unseen.
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.xrel = 3;
+    Input::handle(motion);
+    EXPECT_EQ(focus(), "");
+    EXPECT_EQ(Input::focusedObject(), menu[2]->object());
+    press(SDLK_RETURN);
+    EXPECT_EQ(clicks[2].presses, 0);
+    press(SDLK_RIGHT);
+    EXPECT_EQ(focus(), "C");
+    press(SDLK_RIGHT);
+    EXPECT_EQ(focus(), "D");
+    // A click on a menu button is where the arrows go on from.
+    Input::handle(mouse(SDL_MOUSEBUTTONDOWN, {200, -150}));
+    Input::handle(mouse(SDL_MOUSEBUTTONUP, {200, -150}));
+    EXPECT_EQ(focus(), "");
+    press(SDLK_UP);
+    EXPECT_EQ(focus(), "F");
+}
+
+TEST_F(FocusTest, ADialogOverTheMenuKeepsTheFocus) {
+    press(SDLK_DOWN);
+    EXPECT_EQ(focus(), "C");
+    // A dialog on top with a full-screen blocker that runs nothing: the menu under it takes no
+    // taps, so the focus goes into the dialog, and the blocker is no stop of its own.
+    Object& dialog = e.scene().create("dialog", canvas);
+    dialog.add<Panel>().depth = 10;
+    Object& blocker = e.scene().create("blocker", &dialog);
+    blocker.add<Button>().size = {1280, 720};
+    Counts ok;
+    button("ok", {150, -60}, {200, 70}, ok, &dialog);
+    Input::beginFrame();
+    for (SDL_Keycode k : {SDLK_UP, SDLK_LEFT, SDLK_DOWN, SDLK_TAB}) {
+        press(k);
+        EXPECT_EQ(focus(), "ok") << SDL_GetKeyName(k);
+    }
+    press(SDLK_RETURN);
+    EXPECT_EQ(ok.releases, 1);
+    for (auto& c : clicks) EXPECT_EQ(c.releases, 0);
+}
+
+TEST_F(FocusTest, TextFieldsTakeTheFocusAndTypingUntilLeft) {
+    Object& o = e.scene().create("nickname", canvas);
+    o.setLocalPosition({0, 280, 0});
+    TextInput& field = o.add<TextInput>();
+    field.size = {400, 60};
+    press(SDLK_TAB);
+    EXPECT_EQ(focus(), "nickname");
+    press(SDLK_RETURN);
+    ASSERT_TRUE(field.focused);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::snprintf(text.text.text, sizeof text.text.text, "%s", "Ada");
+    Input::handle(text);
+    press(SDLK_a);  // a letter while typing is no kick
+    EXPECT_EQ(kicked.presses, 0);
+    EXPECT_EQ(field.text, "Ada");
+    press(SDLK_DOWN);
+    EXPECT_FALSE(field.focused);
+    EXPECT_EQ(focus(), "A");
+}
+
 }  // namespace

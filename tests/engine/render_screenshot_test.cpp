@@ -1,8 +1,10 @@
 // What the window draws, read back from screenshots under a private X server (Xvfb with Mesa's
 // software renderer): markup colours on their words, panel alpha, the camera that draws, a tiny
-// window, and the message when there is no display at all.
+// window, the layout on square and wide windows, the focus ring, and the message when there is
+// no display at all.
 #include "engine/core/engine.h"
 #include "engine/gfx/renderable.h"
+#include "engine/input/input.h"
 #include "engine/ui/widgets.h"
 #include "engine/window/virtual_display.h"
 #include "engine/window/window_app.h"
@@ -65,7 +67,8 @@ protected:
         if (!std::getenv("DISPLAY")) {
             if (!VirtualDisplay::installed()) GTEST_SKIP() << "no display and no Xvfb";
             std::string why;
-            display = VirtualDisplay::start(1280, 720, &why);
+            // Big enough for the widest window shot here, so no part of it is off the screen.
+            display = VirtualDisplay::start(2600, 1440, &why);
             if (!display) GTEST_SKIP() << why;
         }
         dir = fs::temp_directory_path() / ("bp_render_" + std::to_string(::getpid()) + "_" +
@@ -210,6 +213,148 @@ TEST_F(RenderTest, TinyWindowsStillDraw) {
     Picture p = shoot(8, 8, 0.2);
     EXPECT_GE(p.width, 1);
     EXPECT_LE(p.width, 8);
+}
+
+std::string str(glm::ivec3 c) {
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+}
+
+bool near(glm::ivec3 c, glm::ivec3 want, int tolerance = 40) {
+    return std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance && std::abs(c.b - want.b) <= tolerance;
+}
+
+// The match's layout on windows that are not 16:9: a dark backdrop over the whole window, the
+// corner buttons in the corners, and a switched-off button's icon not drawn.
+TEST_F(RenderTest, CornerButtonsSitInTheCornersAndBackdropsFillSquareAndWideWindows) {
+    auto patch = [&](const char* name, Object* parent, glm::vec2 at, glm::vec2 size, glm::vec3 colour, Anchor a) {
+        Object& o = ui(name, at, parent);
+        Sprite& sp = o.add<Sprite>();
+        sp.frame = "white";
+        sp.size = size;
+        sp.tint = glm::vec4(colour, 1.f);
+        sp.anchor = a;
+        return &o;
+    };
+    auto squareButton = [&](const char* name, Object* parent, glm::vec2 at, glm::vec3 colour, Anchor a) {
+        Object& o = ui(name, at, parent);
+        Button& b = o.add<Button>();
+        b.frame = "white";
+        b.size = {80, 80};
+        b.tint = glm::vec4(colour, 1.f);
+        b.anchor = a;
+        return &b;
+    };
+    Object& root = ui("UI Root", {0, 0});
+    root.add<Panel>();
+    patch("backdrop", &root, {0, 0}, {1280, 720}, {0.1f, 0.4f, 0.1f}, Anchor::Center);
+    Object& hud = ui("InGameHUD", {0, 0}, &root);
+    hud.add<Panel>();
+    squareButton("pauseButton", &hud, {-590, 310}, {1, 0, 0}, Anchor::TopLeft);
+    squareButton("cameraButton", &hud, {590, 310}, {0, 0, 1}, Anchor::TopRight);
+    patch("kickLeft", &hud, {-500, -230}, {190, 190}, {1, 1, 0}, Anchor::BottomLeft);
+    patch("kickRight", &hud, {500, -230}, {190, 190}, {0, 1, 1}, Anchor::BottomRight);
+    // Switched off as the match does it: faded to nothing and untouchable; its icon goes with it.
+    Button* off = squareButton("offButton", &hud, {0, 0}, {1, 1, 1}, Anchor::Center);
+    off->alpha = 0.f;
+    off->touchable = false;
+    patch("offButtonIcon", off->object(), {0, 0}, {44, 44}, {1, 0, 1}, Anchor::Center);
+
+    for (glm::ivec2 size : {glm::ivec2(800, 800), glm::ivec2(2560, 1080)}) {
+        SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+        Picture p = shoot(size.x, size.y);
+        ASSERT_EQ(p.width, size.x);
+        ASSERT_EQ(p.height, size.y);
+        const float k = std::min(size.x / 1280.f, size.y / 720.f);
+        auto px = [&](float fromLeft, float fromTop) { return p.at(int(fromLeft * k), int(fromTop * k)); };
+        auto pxR = [&](float fromRight, float fromBottom) {
+            return p.at(p.width - 1 - int(fromRight * k), p.height - 1 - int(fromBottom * k));
+        };
+        // The buttons keep their 50 units to their corners (their centres, 40 units across the middle).
+        EXPECT_TRUE(near(px(50, 50), {255, 0, 0})) << str(px(50, 50));
+        EXPECT_TRUE(near(px(20, 20), {255, 0, 0}));
+        EXPECT_TRUE(near(pxR(20, p.height / k - 20), {0, 0, 255}));
+        EXPECT_TRUE(near(pxR(p.width / k - 50, 40), {255, 255, 0}));  // left kick, 40 above the bottom
+        EXPECT_TRUE(near(pxR(60, 40), {0, 255, 255}));
+        // The backdrop reaches every edge: no bars.
+        for (glm::ivec2 edge : {glm::ivec2(2, p.height / 2), glm::ivec2(p.width - 3, p.height / 2),
+                                glm::ivec2(p.width / 2, 2), glm::ivec2(p.width / 2, p.height - 3)})
+            EXPECT_TRUE(near(p.at(edge.x, edge.y), {26, 102, 26}, 20)) << edge.x << "," << edge.y;
+        // Nothing of the switched-off button, icon included.
+        EXPECT_TRUE(near(p.at(p.width / 2, p.height / 2), {26, 102, 26}, 20)) << str(p.at(p.width / 2, p.height / 2));
+    }
+}
+
+// A camera framed for 16:9 with markers just inside its view's edges: on a square window the
+// left and right ones are still in (the pitch's width is kept), on a wide one the top and bottom.
+TEST_F(RenderTest, TheCameraKeepsItsWidthOnTallWindowsAndItsHeightOnWideOnes) {
+    Object& cam = e.scene().create("cam");
+    Camera& c = cam.add<Camera>();
+    c.fieldOfView = 50.f;  // as the match's cameras
+    c.drawSky = false;
+    c.clearColor = {0, 0, 0, 1};
+    const float z = 10.f, halfH = std::tan(glm::radians(25.f)) * z, halfW = halfH * 1280.f / 720.f;
+    auto marker = [&](const char* name, glm::vec3 at) {
+        Object& o = e.scene().create(name);
+        o.setLocalPosition(at);
+        MeshRenderer& mr = o.add<MeshRenderer>();
+        mr.unlit = true;
+        mr.color = {1, 1, 1, 1};
+        mr.size = glm::vec3(0.4f);
+    };
+    marker("left", {-halfW * 0.92f, 0, z});
+    marker("right", {halfW * 0.92f, 0, z});
+    marker("top", {0, halfH * 0.9f, z});
+    marker("bottom", {0, -halfH * 0.9f, z});
+    auto whiteIn = [](const Picture& p, int x0, int x1, int y0, int y1) {
+        int n = 0;
+        for (int y = std::max(0, y0); y < std::min(p.height, y1); ++y)
+            for (int x = std::max(0, x0); x < std::min(p.width, x1); ++x) n += near(p.at(x, y), {255, 255, 255}, 20);
+        return n;
+    };
+    Picture sq = shoot(800, 800);
+    ASSERT_EQ(sq.width, 800);
+    EXPECT_GT(whiteIn(sq, 0, 100, 350, 450), 20);    // left marker, near the left edge
+    EXPECT_GT(whiteIn(sq, 700, 800, 350, 450), 20);  // right marker
+    Picture wide = shoot(2560, 1080);
+    ASSERT_EQ(wide.width, 2560);
+    EXPECT_GT(whiteIn(wide, 1230, 1330, 0, 120), 20);    // top marker, near the top edge
+    EXPECT_GT(whiteIn(wide, 1230, 1330, 960, 1080), 20);  // bottom marker
+    // Wide: the side markers sit well inside, the view having grown at the sides.
+    EXPECT_EQ(whiteIn(wide, 0, 300, 0, 1080), 0);
+}
+
+// Presses the arrow key once, a frame in, as a player would to start browsing the menu.
+class ArrowPress : public BehaviourOf<ArrowPress> {
+public:
+    void update() override {
+        if (++frames == 1) {
+            Input::keyPressed(SDLK_DOWN);
+            Input::keyReleased(SDLK_DOWN);
+        }
+    }
+    int frames = 0;
+};
+
+TEST_F(RenderTest, TheFocusedButtonWearsARing) {
+    for (float y : {120.f, -120.f}) {
+        Object& o = ui(y > 0 ? "upper" : "lower", {0, y});
+        Button& b = o.add<Button>();
+        b.size = {320, 84};
+        b.onRelease = [] {};
+    }
+    e.scene().create("arrow").add<ArrowPress>();
+    Picture p = shoot(1280, 720, 0.1);
+    ASSERT_EQ(p.width, 1280);
+    // Both buttons are the same distance from the centre; the first in the tree wins: the upper.
+    // Count ring-coloured pixels just outside each button's edge.
+    auto ringAround = [&](int cy) {
+        int n = 0;
+        for (int x = 400; x < 880; ++x)
+            for (int y : {cy - 42 - 10, cy + 42 + 10}) n += near(p.at(x, y), {255, 219, 64}, 60);
+        return n;
+    };
+    EXPECT_GT(ringAround(360 - 120), 100);
+    EXPECT_EQ(ringAround(360 + 120), 0);
 }
 
 TEST_F(RenderTest, NoDisplayGivesAClearMessage) {
