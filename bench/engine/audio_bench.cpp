@@ -1,11 +1,14 @@
-// What sound costs: one device buffer mixed with a busy match's worth of voices, and the
-// start-up cost of synthesising every clip.
+// What sound costs: one device buffer mixed with a busy match's worth of voices, a goal's stack
+// over the music (the limiter at work), the limiter alone, and the start-up cost of
+// synthesising every clip.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/audio/clip_synth.h"
 #include "engine/audio/mixer.h"
+#include "engine/audio/peak_limiter.h"
 
 namespace {
 
@@ -41,6 +44,40 @@ void mixBuffer(benchmark::State& state, float pitch) {
 void BM_Mix1024Frames16Voices(benchmark::State& state) { mixBuffer(state, 1.f); }
 void BM_Mix1024Frames16PitchedVoices(benchmark::State& state) { mixBuffer(state, 1.2f); }
 
+// The music with a goal's five net sounds on it, started again whenever they have died away:
+// the limiter is turning the mix down for most of the run.
+void BM_Mix1024FramesGoalOverMusic(benchmark::State& state) {
+    const bp::AudioClip& net = *bp::findClip("net");
+    bp::Mixer mixer;
+    mixer.playLoop(1, *bp::findClip("music_loop"), 0.6f);
+    std::vector<float> out(2 * 1024);
+    double lowest = 1.0;
+    for (auto _ : state) {
+        if (mixer.activeVoices() == 1)
+            for (int i = 0; i < 5; ++i) mixer.playOneShot(2, net, 1.f);
+        mixer.mix(out.data(), 1024);
+        lowest = std::min(lowest, double(mixer.limiterGain()));
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["lowest_gain"] = lowest;
+    state.SetItemsProcessed(state.iterations() * 1024);
+}
+
+// The limiter's own share of a buffer, on a signal it has to hold down all the time.
+void BM_PeakLimiter1024Frames(benchmark::State& state) {
+    bp::PeakLimiter limiter(bp::Mixer::kCeiling, bp::Mixer::kSampleRate);
+    std::vector<float> loud(64 * 1024), buffer(1024);
+    for (size_t i = 0; i < loud.size(); ++i) loud[i] = 4.f * longClip().samples[i];
+    size_t block = 0;
+    for (auto _ : state) {
+        const float* from = loud.data() + 1024 * (block++ % 64);
+        std::copy(from, from + 1024, buffer.begin());
+        limiter.process(buffer.data(), 1024);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 1024);
+}
+
 void BM_ClipLibraryBuild(benchmark::State& state) {
     for (auto _ : state) {
         bp::ClipLibrary library;
@@ -53,4 +90,6 @@ void BM_ClipLibraryBuild(benchmark::State& state) {
 
 BENCHMARK(BM_Mix1024Frames16Voices);
 BENCHMARK(BM_Mix1024Frames16PitchedVoices)->Iterations(1500);  // 35 s of output: every voice lasts
+BENCHMARK(BM_Mix1024FramesGoalOverMusic);
+BENCHMARK(BM_PeakLimiter1024Frames);
 BENCHMARK(BM_ClipLibraryBuild)->Unit(benchmark::kMillisecond)->Iterations(5);

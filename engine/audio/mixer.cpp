@@ -85,14 +85,12 @@ int Mixer::activeVoices() const {
     return static_cast<int>(voices_.size());
 }
 
-float Mixer::limit(float x) {
-    const float a = std::fabs(x);
-    if (a <= kLimiterKnee) return x;
-    const float room = 1.f - kLimiterKnee;
-    return std::copysign(kLimiterKnee + room * std::tanh((a - kLimiterKnee) / room), x);
+float Mixer::limiterGain() const {
+    std::lock_guard lock(mutex_);
+    return limiter_.gain();
 }
 
-void Mixer::mix(float* stereoOut, int frames) {
+void Mixer::mix(float* stereoOut, int frames, float* limiterGains) {
     std::lock_guard lock(mutex_);
     while (frames > 0) {
         const int n = std::min(frames, kChunk);
@@ -101,7 +99,7 @@ void Mixer::mix(float* stereoOut, int frames) {
         for (Voice& v : voices_) {
             const auto it = sources_.find(v.source);
             if (it == sources_.end() || !it->second.enabled) continue;
-            const float gain = v.volume * it->second.volume * master_;
+            const float gain = v.volume * it->second.volume * master_ * (v.loop ? kBedGain : kEffectsGain);
             const float* s = v.clip->samples.data();
             const auto size = static_cast<double>(v.clip->samples.size());
             const size_t last = v.clip->samples.size() - 1;
@@ -119,10 +117,11 @@ void Mixer::mix(float* stereoOut, int frames) {
             }
         }
         std::erase_if(voices_, [](const Voice& v) { return !v.loop && v.position >= static_cast<double>(v.clip->samples.size()); });
+        limiter_.process(acc, n, limiterGains);
+        if (limiterGains) limiterGains += n;
         for (int i = 0; i < n; ++i) {
-            const float y = limit(acc[i]);
-            stereoOut[2 * i] = y;
-            stereoOut[2 * i + 1] = y;
+            stereoOut[2 * i] = acc[i];
+            stereoOut[2 * i + 1] = acc[i];
         }
         stereoOut += 2 * n;
         frames -= n;

@@ -17,7 +17,7 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::open(Mixer& mixer, std::string* 
     want.freq = Mixer::kSampleRate;
     want.format = AUDIO_F32SYS;
     want.channels = 2;
-    want.samples = 1024;  // about 23 ms: short enough that a kick lands with the picture
+    want.samples = Mixer::kDeviceBufferFrames;  // short enough that a kick lands with the picture
     want.callback = &SdlAudioDevice::pull;
     want.userdata = dev.get();
     // No changes allowed: SDL converts to whatever the hardware wants, the mixer always
