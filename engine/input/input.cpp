@@ -315,6 +315,21 @@ std::vector<Button*> boundButtons(Pred&& bound) {
     return out;
 }
 
+// A key held down repeats: arrows keep moving the focus, Backspace keeps rubbing out; nothing else
+// repeats (a held kick is one press).
+void keyRepeated(int key) {
+    if (TextInput* t = Input::focusedTextInput()) {
+        if (key == SDLK_BACKSPACE) t->backspace();
+        return;
+    }
+    Move move;
+    if (!navigationKey(key, move) || !st().highlight) return;
+    if (!boundButtons([key](const Button& b) { return std::find(b.keys.begin(), b.keys.end(), key) != b.keys.end(); })
+             .empty())
+        return;
+    moveFocus(move);
+}
+
 }  // namespace
 
 float drawnAlpha(const Object& o, float ownAlpha) {
@@ -538,6 +553,7 @@ void Input::handle(const SDL_Event& e) {
         }
         case SDL_KEYDOWN:
             if (!e.key.repeat) keyPressed(int(e.key.keysym.sym));
+            else keyRepeated(int(e.key.keysym.sym));
             break;
         case SDL_KEYUP:
             keyReleased(int(e.key.keysym.sym));

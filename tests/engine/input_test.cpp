@@ -432,6 +432,12 @@ TEST_F(FocusTest, ArrowsAndTabMoveToTheNearestMenuButtonThatTakesTaps) {
     Input::handle(key(SDL_KEYUP, SDLK_LSHIFT));
     press(SDLK_TAB);
     EXPECT_EQ(focus(), "F");
+    // A held arrow keeps going, a step per repeat.
+    Input::handle(key(SDL_KEYDOWN, SDLK_UP));
+    EXPECT_EQ(focus(), "D");
+    Input::handle(key(SDL_KEYDOWN, SDLK_UP, true));
+    EXPECT_EQ(focus(), "B");
+    Input::handle(key(SDL_KEYUP, SDLK_UP));
     for (auto& c : clicks) EXPECT_EQ(c.presses, 0);
     EXPECT_EQ(other.presses, 0);
 }
