@@ -45,6 +45,15 @@ void checkSceneOnLoad(int index, Scene& scene) {
 
 int runGame(const AppOptions& opts) {
     namespace fs = std::filesystem;
+    // A bad script is refused before anything is created or opened.
+    if (!opts.inputs.empty()) {
+        std::vector<ScriptedPress> script;
+        std::string why;
+        if (!readInputScript(opts.inputs, script, why)) {
+            std::cerr << "brawlpitch: " << why << "\n";
+            return 2;
+        }
+    }
     fs::path dir = dataDirOf(opts);
     std::error_code ec;
     fs::create_directories(dir, ec);

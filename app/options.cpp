@@ -15,12 +15,12 @@ namespace {
 
 const char* kControls =
     "Controls (keyboard):\n"
-    "  left player, both figures                         Space (or A, S)\n"
-    "  left player's striker / keeper (two-button mode)   S / A\n"
-    "  right player, both figures                        Enter (or L, ;)\n"
-    "  right player's striker / keeper (two-button mode)  L / ;\n"
-    "  back (close a panel, pause, quit from the menu)   Escape\n"
-    "  full screen                                       F11\n"
+    "  left player, both figures                           Space (or A, S)\n"
+    "  left player's striker / keeper (two-button mode)    S / A\n"
+    "  right player, both figures                          Enter (or L, ;)\n"
+    "  right player's striker / keeper (two-button mode)   L / ;\n"
+    "  back: close a panel, pause, quit from the menu      Escape\n"
+    "  full screen                                         F11\n"
     "Hold a kick button to jump and wind the kick up; let go to kick. Click or touch the on-screen\n"
     "buttons. Game controllers: the first plays the left side, the second the right (A/RB/RT\n"
     "striker, X/LB/LT keeper); Back is the back key.\n";

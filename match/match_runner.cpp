@@ -2,6 +2,7 @@
 
 #include "engine/audio/recording_backend.h"
 #include "engine/core/engine.h"
+#include "engine/gfx/screen_fit.h"
 #include "engine/input/input.h"
 #include "engine/physics_scene/physics_scene.h"
 #include "engine/random/random.h"
@@ -443,6 +444,22 @@ Button* tapTarget(Scene& scene, std::string_view name, glm::vec2& at) {
     return byOperation;
 }
 
+// A text field named `name` that a click at its centre would focus: live, drawn, and with no
+// button under that point (none over it, and to stay on the safe side none under it either).
+TextInput* tapField(Scene& scene, std::string_view name, glm::vec2& at) {
+    TextInput* found = nullptr;
+    walkUi(scene, Input::screen(), [&](Object& o, const UiNode& n) {
+        if (found || o.name() != name) return;
+        auto* t = o.get<TextInput>();
+        if (!t || !t->isLive() || n.drawnAlpha(*t) < Input::kMinTouchAlpha) return;
+        glm::vec2 c(n.matrix * glm::vec4(0.f, 0.f, 0.f, 1.f));
+        if (Input::buttonAt(scene, c)) return;
+        found = t;
+        at = c;
+    });
+    return found;
+}
+
 // For a tap that missed: what the journey could have tapped instead.
 std::string tappableNow(Scene& scene) {
     std::string names;
@@ -509,6 +526,13 @@ public:
                         tapHeld_ = true;
                         ++next_;
                         return;  // the script holds while the button is down
+                    }
+                    if (TextInput* field = tapField(e_.scene(), l.operation, at)) {
+                        Input::pointerDown(Input::kMousePointer, at);
+                        tapHeld_ = true;
+                        if (Input::focusedTextInput() != field) fail(l, "the text field " + shortQuote(l.operation) + " did not take the focus");
+                        ++next_;
+                        return;
                     }
                     fail(l, "no button named or running " + shortQuote(l.operation) + " takes a tap at " + seconds(now) +
                                 "; " + tappableNow(e_.scene()));
