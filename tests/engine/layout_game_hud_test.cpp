@@ -1,8 +1,9 @@
 // The real game scene on a square and an ultra-wide window, headless: the match's corner buttons
-// are hit in the window's corners by the events a player's mouse and fingers make.
+// are hit in the window's corners by the events a player's mouse and fingers make, and a player
+// with only a keyboard pauses and resumes while Space still kicks.
 #include "engine/gfx/screen_fit.h"
 #include "engine/input/input.h"
-#include "tests/match/main_script_fixture.h"
+#include "tests/frontend/frontend_fixture.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ protected:
         Input::reset();
         Input::setScreen(ScreenFit::of(1280, 720));
     }
-    GameScene g;
+    GameScene g{bp::testing::launchedBefore};  // no first-launch panel over the match
 };
 
 TEST_F(GameLayoutTest, TheMatchsCornerButtonsAreInTheWindowsCorners) {
@@ -85,6 +86,51 @@ TEST_F(GameLayoutTest, TheMatchsCornerButtonsAreInTheWindowsCorners) {
     click.type = SDL_MOUSEBUTTONUP;
     Input::handle(click);
     EXPECT_TRUE(g.m->stoppedFlag);
+}
+
+TEST_F(GameLayoutTest, TheKeyboardAlonePausesAndResumesAndSpaceStillKicks) {
+    Input::setScreen(ScreenFit::of(2560, 1080));
+    auto press = [](SDL_Keycode k) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = k;
+        Input::handle(e);
+        e.type = SDL_KEYUP;
+        Input::handle(e);
+    };
+    auto focus = [] {
+        Object* o = Input::focusHighlight();
+        return o ? o->name() : std::string();
+    };
+    // In the match: Space is blue's kick, whatever has the focus.
+    press(SDLK_TAB);
+    EXPECT_EQ(focus(), "pauseButton");  // first in reading order: top left
+    Button* blueKick = g.find(kCorners[2].name)->get<Button>();
+    SDL_Event space{};
+    space.type = SDL_KEYDOWN;
+    space.key.keysym.sym = SDLK_SPACE;
+    Input::handle(space);
+    EXPECT_TRUE(blueKick->pressed());
+    EXPECT_FALSE(g.m->stoppedFlag);
+    space.type = SDL_KEYUP;
+    Input::handle(space);
+    // Enter is red's kick in a two-player match; keypad Enter is nobody's and clicks the focus.
+    press(SDLK_RETURN);
+    EXPECT_FALSE(g.m->stoppedFlag);
+    press(SDLK_RIGHT);
+    EXPECT_EQ(focus(), "cameraButton");
+    press(SDLK_LEFT);
+    EXPECT_EQ(focus(), "pauseButton");
+    press(SDLK_KP_ENTER);
+    EXPECT_TRUE(g.m->stoppedFlag);
+    g.e().runFrames(40);  // the pause panel's buttons slide in (real time)
+    // The pause button went: the next arrow starts at the centre, on REMATCH; up is RESUME.
+    press(SDLK_DOWN);
+    EXPECT_EQ(focus(), "rematchButton");
+    press(SDLK_UP);
+    EXPECT_EQ(focus(), "resumeButton");
+    press(SDLK_SPACE);  // the kick buttons are away while paused: Space clicks
+    EXPECT_FALSE(g.m->stoppedFlag);
 }
 
 }  // namespace
