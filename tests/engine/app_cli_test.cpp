@@ -151,6 +151,16 @@ TEST(AppCommandLine, AJourneyOnTheMatchScreensPassesAndAHiddenTapFails) {
     fs::remove_all(dir);
 }
 
+TEST(AppCommandLine, APlainHeadlessRunPlaysFromTheMainMenuToTheEndOfItsFirstMatch) {
+    std::string dir = tempDir();
+    RunResult r = run("--headless --seed 5 --until-end --summary --inputs " + journey("menu_single_until_end.txt") +
+                      " --data-dir " + dir);
+    EXPECT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("{\"mode\":\"single\",\"seed\":5,"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("\"ended\":true"), std::string::npos) << r.output;
+    fs::remove_all(dir);
+}
+
 TEST(AppCommandLine, ADamagedSettingsFileIsSetAsideAndThePlayerIsTold) {
     std::string dir = tempDir();
     const std::string junk = "this was never a settings store, but someone's gold lived here";
