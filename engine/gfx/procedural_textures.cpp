@@ -1,10 +1,12 @@
 // The project's own world textures, drawn in code so nothing is borrowed: grass with the markings,
-// the ball's panels, the goal net, crowd rows and the soft blob under players.
+// the ball's panels, the goal net, crowd rows, the soft blob under players, the kits and the
+// outfit pieces.
 #include "engine/gfx/texture_library.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -165,41 +167,138 @@ Image makeShadowTexture() {
     return img;
 }
 
-Image makeKitTexture(int index) {
-    const int N = 256;
-    const uint32_t palette[] = {0x1f5fd1, 0xd12a2a, 0xf2f2f2, 0x1b1b1b, 0xf5c542, 0x2e9e4f,
-                                0xe67e22, 0x7d3cbf, 0x5fc3e8, 0x8b1e3f, 0xff77aa, 0x0b2a66};
+namespace {
+
+enum KitPattern { Plain, Stripes, Hoops, Halves, Sash, Chevron, Quarters, CentreBand, Yoke };
+
+struct KitLook {
     uint32_t primary, secondary;
-    int pattern;
-    if (index <= 0) {  // the two default kits: plain, with white trim
-        primary = index == 0 ? 0x1f5fd1 : 0xd12a2a;
-        secondary = 0xf2f2f2;
-        pattern = 0;
-    } else {
-        primary = palette[index % 12];
-        secondary = palette[(index * 5 + 3) % 12];
-        if (secondary == primary) secondary = palette[(index + 2) % 12];
-        pattern = (index / 12 + index) % 7;
-    }
-    glm::vec4 a = rgb(primary), b = rgb(secondary);
+    KitPattern pattern;
+};
+
+// Kits 1 to 39, each a colour pair and a pattern chosen by hand so no two look alike from the
+// stands and none passes for either side's default kit (plain blue, plain red).
+constexpr uint32_t kBlue = 0x1f5fd1, kRed = 0xd12a2a, kWhite = 0xf2f2f2, kBlack = 0x1b1b1b, kYellow = 0xf5c542,
+                   kGreen = 0x2e9e4f, kOrange = 0xe67e22, kPurple = 0x7d3cbf, kSky = 0x5fc3e8, kMaroon = 0x8b1e3f,
+                   kPink = 0xff77aa, kNavy = 0x0b2a66, kTeal = 0x12a39a, kLime = 0xa4d23a, kGrey = 0x8a8f98,
+                   kGold = 0xc9a227;
+constexpr KitLook kKits[39] = {
+    {kYellow, kNavy, Plain},       {kGreen, kWhite, Stripes},    {kBlack, kWhite, Stripes},
+    {kSky, kWhite, Plain},         {kWhite, kRed, Sash},         {kOrange, kBlack, Plain},
+    {kPurple, kYellow, Hoops},     {kNavy, kSky, Halves},        {kMaroon, kSky, Yoke},
+    {kWhite, kBlack, Quarters},    {kPink, kBlack, Plain},       {kGreen, kYellow, Hoops},
+    {kRed, kWhite, Stripes},       {kBlue, kWhite, Hoops},       {kBlack, kYellow, Chevron},
+    {kTeal, kWhite, Plain},        {kYellow, kGreen, Quarters},  {kWhite, kNavy, CentreBand},
+    {kOrange, kNavy, Stripes},     {kLime, kBlack, Sash},        {kRed, kBlack, Halves},
+    {kSky, kNavy, Hoops},          {kGrey, kRed, Plain},         {kPurple, kWhite, Stripes},
+    {kNavy, kRed, Sash},           {kWhite, kGreen, Hoops},      {kMaroon, kGold, Chevron},
+    {kBlack, kPink, Sash},         {kPink, kWhite, Stripes},     {kGold, kBlack, Yoke},
+    {kBlue, kYellow, Chevron},     {kGreen, kBlack, Quarters},   {kOrange, kWhite, Hoops},
+    {kTeal, kNavy, Halves},        {kWhite, kPurple, Chevron},   {kRed, kYellow, Yoke},
+    {kNavy, kWhite, Stripes},      {kLime, kNavy, Hoops},        {kBlack, kOrange, CentreBand},
+};
+
+}  // namespace
+
+Image makeKitTexture(int index) {
+    // The whole picture goes on each face of the torso, so the patterns are few and broad: five
+    // stripes or hoops, not fine pinstripes that blur into one colour at match distance.
+    const int N = 256, collar = 20, hem = 16;
+    KitLook look{kBlue, kWhite, Plain};  // the two default kits: plain, with white trim
+    if (index < 0) look.primary = kRed;
+    else if (index >= 1 && index <= 39) look = kKits[index - 1];
+    const glm::vec4 a = rgb(look.primary), b = rgb(look.secondary);
     Image img(N, N);
     for (int y = 0; y < N; ++y)
         for (int x = 0; x < N; ++x) {
             bool alt = false;
-            switch (pattern) {
-                case 1: alt = (x / 32) % 2 == 1; break;                    // stripes
-                case 2: alt = (y / 32) % 2 == 1; break;                    // hoops
-                case 3: alt = x >= N / 2; break;                           // halves
-                case 4: alt = std::abs(x - y) < 28; break;                 // sash
-                case 5: alt = std::abs(y - 96 - std::abs(x - 128) / 2) < 16; break;  // chevron
-                case 6: alt = (x < N / 2) != (y < N / 2); break;           // quarters
-                default: break;
+            const int body = std::clamp((y - collar) * 5 / (N - collar - hem), 0, 4);
+            switch (look.pattern) {
+                case Stripes: alt = (x * 5 / N) % 2 == 1; break;
+                case Hoops: alt = body % 2 == 1; break;
+                case Halves: alt = x >= N / 2; break;
+                case Sash: alt = std::abs(x - y) < 40; break;
+                case Chevron: alt = std::abs(y - 92 - std::abs(x - 128) * 2 / 3) < 24; break;
+                case Quarters: alt = (x < N / 2) != (y < N / 2 + 8); break;
+                case CentreBand: alt = std::abs(x - N / 2) < 44; break;
+                case Yoke: alt = y < 96; break;
+                case Plain: break;
             }
             glm::vec4 c = alt ? b : a;
-            if (y < 18 || y >= N - 14) c = b;                              // collar and hem
-            float n = noise01(x, y, uint32_t(index + 99)) * 0.05f;
+            if (y < collar || y >= N - hem) c = b;  // collar and hem
+            const float n = noise01(x, y, uint32_t(index + 99)) * 0.05f;
             img.set(x, y, glm::vec4(glm::vec3(c) * (0.97f + n), 1.f));
         }
+    return img;
+}
+
+// ---- Outfits ------------------------------------------------------------------------------------
+
+OutfitLook outfitLook(OutfitItem item, int index) {
+    struct Entry {
+        uint32_t main, accent;
+        int style;
+    };
+    static constexpr Entry hairsLooks[kHairCount] = {
+        {0x2a2522, 0x110e0c, 0}, {0x6b4423, 0x3a2411, 1}, {0xe8c55a, 0xa4822a, 2}, {0xd2691e, 0x86390c, 3},
+        {0xc9ccd1, 0x80848c, 0}, {0x2f7be0, 0x16458e, 1}, {0xff6fb0, 0xb33d74, 2}, {0x39c25a, 0x1b7332, 3}};
+    static constexpr Entry shirtLooks[kShirtCount] = {
+        {0xf2f2f2, 0x9aa0aa, 0}, {0x1b1b1b, 0xf2f2f2, 1}, {0xf5c542, 0x1b1b1b, 0}, {0x5fc3e8, 0x0b2a66, 1},
+        {0xd12a2a, 0xf2f2f2, 0}, {0x2e9e4f, 0xf2f2f2, 1}, {0xe67e22, 0x1b1b1b, 0}, {0x7d3cbf, 0xf5c542, 1}};
+    static constexpr Entry shoeLooks[kShoeCount] = {
+        {0x1b1b1b, 0xf2f2f2, 0}, {0xf2f2f2, 0xd12a2a, 1}, {0xd12a2a, 0xf2f2f2, 0}, {0xf5c542, 0x1b1b1b, 1},
+        {0x1f5fd1, 0xf2f2f2, 0}, {0x2e9e4f, 0xf5c542, 1}, {0xe67e22, 0x1b1b1b, 0}, {0xff77aa, 0xf2f2f2, 1}};
+    const Entry* table = item == OutfitItem::Hair || item == OutfitItem::HairOutline   ? hairsLooks
+                         : item == OutfitItem::Shirt || item == OutfitItem::ShirtOutline ? shirtLooks
+                                                                                         : shoeLooks;
+    const int n = outfitCount(item);
+    const Entry& e = table[std::clamp(index, 0, n - 1)];
+    return {rgb(e.main), rgb(e.accent), e.style};
+}
+
+Image makeOutfitTexture(OutfitItem item, int index) {
+    // Small pictures for the small pieces on the players (hair on the head, sleeves and collar on
+    // the torso, the boots); the texture covers every face of a piece, so they read from any side.
+    const int N = 64;
+    const OutfitLook look = outfitLook(item, index);
+    Image img(N, N, glm::vec4(0.f));
+    auto shade = [&](glm::vec4 c, int x, int y) {
+        const float n = noise01(x, y, uint32_t(index * 7 + int(item) * 131 + 5)) * 0.08f;
+        return glm::vec4(glm::vec3(c) * (0.94f + n), 1.f);
+    };
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x) {
+            glm::vec4 c = look.main;
+            bool keep = true;
+            switch (item) {
+                case OutfitItem::Hair:
+                    if (look.style == 1 && (x + y / 2) % 16 < 3) c = look.accent;           // spikes
+                    else if (look.style == 3 && std::abs(x - N / 2) > 12) c = look.accent;  // shaved sides
+                    else if ((x * 3 + y) % 11 == 0) c = glm::mix(look.main, look.accent, 0.6f);  // strands
+                    break;
+                case OutfitItem::HairOutline: {
+                    c = glm::mix(look.main, look.accent, 0.45f + 0.4f * float(y) / N);
+                    if (look.style == 0) keep = y < 24;
+                    else if (look.style == 1) keep = y < 26 + std::abs((x % 16) - 8);
+                    else if (look.style == 3) keep = std::abs(x - N / 2) < 11;
+                    break;
+                }
+                case OutfitItem::Shirt:
+                    if (y >= N - 12) c = look.accent;  // cuffs
+                    else if (look.style == 1 && (y / 10) % 2 == 1) c = look.accent;
+                    break;
+                case OutfitItem::ShirtOutline:
+                    c = std::abs(y - N / 2) < 5 ? look.main : look.accent;
+                    break;
+                case OutfitItem::Shoes:
+                    if (y >= N - 18) c = look.accent;  // sole
+                    else if (look.style == 1 && std::abs(x - y - 4) < 6) c = look.accent;
+                    else if (y < 14 && x % 12 < 4) c = glm::mix(look.main, rgb(0xffffff), 0.6f);  // laces
+                    break;
+            }
+            if (keep) img.set(x, y, shade(c, x, y));
+        }
+    if (item == OutfitItem::HairOutline) img.alpha = AlphaMode::Cutout;
     return img;
 }
 

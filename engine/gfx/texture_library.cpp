@@ -18,6 +18,10 @@ TextureLibrary::TextureLibrary() {
     addGenerator("shadow", makeShadowTexture);
     for (int i = 0; i < kKitCount; ++i) addGenerator(kitTextureName(i), [i] { return makeKitTexture(i); });
     addGenerator(kRedDefaultKit, [] { return makeKitTexture(-1); });
+    for (OutfitItem item : {OutfitItem::Hair, OutfitItem::HairOutline, OutfitItem::Shirt, OutfitItem::ShirtOutline,
+                            OutfitItem::Shoes})
+        for (int i = 0; i < outfitCount(item); ++i)
+            addGenerator(outfitName(item, i), [item, i] { return makeOutfitTexture(item, i); });
 }
 
 void TextureLibrary::add(std::string name, Image image) {
@@ -56,5 +60,28 @@ std::vector<std::string> TextureLibrary::names() const {
 }
 
 std::string kitTextureName(int index) { return "kit" + std::to_string(index); }
+
+int outfitCount(OutfitItem item) {
+    switch (item) {
+        case OutfitItem::Hair:
+        case OutfitItem::HairOutline: return kHairCount;
+        case OutfitItem::Shirt:
+        case OutfitItem::ShirtOutline: return kShirtCount;
+        case OutfitItem::Shoes: return kShoeCount;
+    }
+    return 0;
+}
+
+std::string outfitName(OutfitItem item, int index) {
+    const char* base = "";
+    switch (item) {
+        case OutfitItem::Hair: base = "hair"; break;
+        case OutfitItem::HairOutline: base = "hairOutline"; break;
+        case OutfitItem::Shirt: base = "shirt"; break;
+        case OutfitItem::ShirtOutline: base = "shirtOutline"; break;
+        case OutfitItem::Shoes: base = "shoes"; break;
+    }
+    return base + std::to_string(index);
+}
 
 }  // namespace bp

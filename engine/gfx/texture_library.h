@@ -1,5 +1,7 @@
 // Textures by name, for MeshRenderer::texture: the project's own procedural ones (pitch, ball,
-// net, crowd ("crowd", "crowdBlue", "crowdRed"), blob shadow, the 40 kits and red's default kit) and any the scene author adds.
+// net, crowd ("crowd", "crowdBlue", "crowdRed"), blob shadow, the 40 kits and red's default kit,
+// the outfit pieces "hair0", "hairOutline0", "shirt0", "shirtOutline0", "shoes0", ...) and any
+// the scene author adds.
 // Pictures are made on first use and kept; the renderer uploads them and re-uploads on change.
 #pragma once
 #include "engine/gfx/image.h"
@@ -44,6 +46,21 @@ private:
 std::string kitTextureName(int index);
 inline constexpr const char* kRedDefaultKit = "kitRed";
 
+// Outfits: hair styles, shirts and shoes, each a catalogue of named pieces. A piece has the same
+// name as a texture (the small meshes on the players) and as a UI atlas frame (the preview
+// figure); both are drawn from the same look, so the two always match.
+enum class OutfitItem { Hair, HairOutline, Shirt, ShirtOutline, Shoes };
+inline constexpr int kHairCount = 8;
+inline constexpr int kShirtCount = 8;
+inline constexpr int kShoeCount = 8;
+int outfitCount(OutfitItem item);
+std::string outfitName(OutfitItem item, int index);  // "hair3", "hairOutline3", ...
+struct OutfitLook {
+    glm::vec4 main, accent;
+    int style;  // hair: 0 short, 1 spiky, 2 long, 3 mohawk; shirts and shoes: 0 plain, 1 striped
+};
+OutfitLook outfitLook(OutfitItem item, int index);
+
 // The generators behind the built-in names (exposed for tests and tools).
 Image makePitchTexture();
 Image makeBallTexture();
@@ -51,5 +68,6 @@ Image makeNetTexture();
 Image makeCrowdTexture(int side = -1);  // -1 mixed shirts, 0 mostly blue, 1 mostly red
 Image makeShadowTexture();
 Image makeKitTexture(int index);  // -1 for red's default kit
+Image makeOutfitTexture(OutfitItem item, int index);
 
 }  // namespace bp

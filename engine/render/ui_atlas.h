@@ -3,7 +3,9 @@
 // "blueWins", "redWins", buttons ("button", "buttonPressed", "kickButton", "kickButtonPressed",
 // "roundButton"), panels ("panel", "panelLight", "textField"), toggles ("toggleOn",
 // "toggleOff", "toggleBack"), icons ("pause", "play", "close", "arrowLeft", "arrowRight",
-// "camera", "star", "cup", "coin"), plain "white" and "circle", and a flag for any country code.
+// "camera", "star", "cup", "coin", "padlock"), plain "white" and "circle", the outfit pieces of
+// the preview figures ("hair0", "hairOutline0", "shirt0", "shirtOutline0", "shoes0", ...), and a
+// flag for any country code.
 #pragma once
 #include "engine/gfx/atlas.h"
 
