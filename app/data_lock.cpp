@@ -1,7 +1,5 @@
 #include "app/data_lock.h"
 
-#include "engine/log/log.h"
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -10,18 +8,20 @@
 
 namespace bp {
 
-std::unique_ptr<DataDirLock> DataDirLock::take(const std::filesystem::path& dir, std::string& holder) {
+std::unique_ptr<DataDirLock> DataDirLock::take(const std::filesystem::path& dir, std::string& holder,
+                                               std::string& note) {
     holder.clear();
+    note.clear();
     const std::filesystem::path file = dir / "brawlpitch.lock";
     int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     if (fd < 0) {
-        log::line("cannot make the lock file " + file.string() + ": " + std::strerror(errno));
+        note = "cannot make the lock file " + file.string() + ": " + std::strerror(errno);
         return std::unique_ptr<DataDirLock>(new DataDirLock(-1));
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int why = errno;
         if (why != EWOULDBLOCK) {
-            log::line("cannot lock " + file.string() + ": " + std::strerror(why));
+            note = "cannot lock " + file.string() + ": " + std::strerror(why);
             ::close(fd);
             return std::unique_ptr<DataDirLock>(new DataDirLock(-1));
         }

@@ -13,8 +13,10 @@ public:
     // process ends, however it ends). Null when another process holds it, with `holder` saying
     // which ("process 1234") when it can tell. A folder where no lock can be made at all (a
     // read-only or lock-less file system) gets a lock that holds nothing, so the store itself
-    // decides whether the game can run there.
-    static std::unique_ptr<DataDirLock> take(const std::filesystem::path& dir, std::string& holder);
+    // decides whether the game can run there; `note` then says why, for the log (written by the
+    // caller once its run's header line is out).
+    static std::unique_ptr<DataDirLock> take(const std::filesystem::path& dir, std::string& holder,
+                                             std::string& note);
     ~DataDirLock();
     DataDirLock(const DataDirLock&) = delete;
     DataDirLock& operator=(const DataDirLock&) = delete;

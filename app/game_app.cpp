@@ -58,8 +58,8 @@ int runGame(const AppOptions& opts) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     // Two games on one folder would overwrite each other's settings; the store command waits too.
-    std::string holder;
-    auto lock = DataDirLock::take(dir, holder);
+    std::string holder, lockNote;
+    auto lock = DataDirLock::take(dir, holder, lockNote);
     if (!lock) {
         std::cerr << dataDirBusyMessage(dir, holder) << "\n";
         return 1;
@@ -69,6 +69,7 @@ int runGame(const AppOptions& opts) {
     log::line(versionLine() + ": mode " + (opts.mode.empty() ? "menu" : opts.mode) +
               (opts.headless ? " (headless)" : "") + ", seed " + std::to_string(seed) + ", data folder " +
               dir.string());
+    if (!lockNote.empty()) log::line(lockNote);
     rng().seed(seed);
 
     std::string err;

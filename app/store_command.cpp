@@ -148,14 +148,15 @@ int runStoreCommand(int argc, char** argv, std::ostream& out, std::ostream& err)
     }
 
     fs::create_directories(dir, ec);
-    std::string holder;
-    auto lock = DataDirLock::take(dir, holder);
+    std::string holder, lockNote;
+    auto lock = DataDirLock::take(dir, holder, lockNote);
     if (!lock) {
         err << dataDirBusyMessage(dir, holder) << "\n";
         return 1;
     }
     log::open(dir / "brawlpitch.log", verbose);
     log::line(versionLine() + ": store " + action + ", data folder " + dir.string());
+    if (!lockNote.empty()) log::line(lockNote);
     std::string why;
     auto store = SettingsStore::open(file, &why);
     if (!store) {

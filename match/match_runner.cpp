@@ -241,6 +241,12 @@ bool startMatchMode(MainScript& m, std::string_view mode) {
     SettingsStore& st = *m.engine().store;
     st.setInt(keys::sira_customizePanel, mode == "single" ? 0 : 2);
 
+    // No one launches a match through the first start's daily-reward panel: it is closed first,
+    // as the player would, and stays unseen, so the next start at the menu offers it again.
+    if (m.dailyRewardOpenFlag) {
+        if (auto* mm = ms::mainMenu(s)) mm->closeDailyFull();
+        else m.dailyRewPanelClose();
+    }
     m.matchSettingsInitialize();
     if (auto* a = ms::ads(s)) a->requestIntAd();
     ms::fade(s.find("MainMenuButtonsPanel"), 0.f, 0.1, true);
