@@ -9,6 +9,7 @@
 #include <array>
 #include <glm/vec3.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bp {
@@ -172,6 +173,45 @@ public:
     void RedCustomPanelOut();
     void BlueCustomPanelIn();
     void BlueCustomPanelOut();
+
+private:
+    // One role's keys, tables and objects, so the four roles share one body of code.
+    struct Role {
+        std::string_view committedKey, browsedKey, lockRole;
+        int* committed;
+        std::array<bool, 40>* locks;
+        const std::vector<std::string>* textures;
+        Object *body, *real, *display, *tab, *arrows, *counter, *buy, *price;
+        bool keeper;
+    };
+    enum RoleIndex { kBluePivot, kBlueGuard, kRedPivot, kRedGuard };
+    enum OutfitItem { kHair, kShirt, kShoes };
+
+    Role role(int r);
+    bool lockedFor(int r, int index);
+    void setupOnce();
+    void loadCommittedFields();
+    void applyCommitted(int r);
+    void applyCommittedAndCounter(int r);
+    void counterFrom(int r, int index);
+    void dressIn(int r, int index, bool displayToo);
+    void openTab(int r);
+    void browse(int r, int step);
+    void buyForm(int r);
+    void statusBuy(int r);
+    void hideBuyControls();
+    void showReadyControl();
+    void showWeather(int status);
+    void showPowerUps(int status);
+    void stopClosing();
+    Routine closeLineup(bool commit);
+    Routine deactivateLater(ObjectRef o, double seconds);
+    void outfitBrowse(OutfitItem item, bool red, int step);
+    void applyOutfit(OutfitItem item, bool red, int index);
+    void outfitPanelIn(bool red);
+    void outfitPanelOut(bool red);
+
+    bool lineupOpen_ = false;  // between openCustomize and either close
 };
 
 }  // namespace bp
