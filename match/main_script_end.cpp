@@ -82,7 +82,8 @@ void MainScript::whoWins_OutFunctionforRematch() {
 void MainScript::whoWins_OutFunction() {
     winnerPanelOut(*this);
     returnMenuinGame();
-    backButtonInFunction();
+    // Back in the menu there is no match to pause; a tournament match refuses to leave and keeps it.
+    if (_1player || _2players || _penaltymode || _cpuvscpumode) backButtonInFunction();
 }
 
 // ---- Rematch ------------------------------------------------------------------------------------

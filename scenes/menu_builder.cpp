@@ -36,10 +36,13 @@ Object& anchored(Object& o, Anchor a) {
     return o;
 }
 
-// A full-screen shade behind a modal panel, big enough for any window shape.
+// A full-screen shade behind a modal panel (it stretches to any window shape). It is a button
+// that does nothing, so the screen underneath takes no taps while the panel is up.
 void shade(Scene& s, const std::string& name, Object& parent) {
-    Object& o = kit::sprite(s, name, &parent, {0.f, 0.f}, "white", {6000.f, 6000.f});
-    o.get<Sprite>()->tint = kDim;
+    Object& o = kit::button(s, name, &parent, {0.f, 0.f}, {kUiWidth, kUiHeight}, {}, {});
+    auto* b = o.get<Button>();
+    b->frame = "white";
+    b->tint = kDim;
 }
 
 // A modal panel: shade, a framed box, a title.

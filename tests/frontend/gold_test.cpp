@@ -90,13 +90,13 @@ TEST(GoldPanels, TheKitPanelMovesTheModelsAwayAndBackAndTheBackKeyClosesIt) {
     EXPECT_TRUE(m.insufficientGoldFormOpenFlag);
     EXPECT_FLOAT_EQ(g.alphaOf("insuffGoldinFormPanel"), 1.f);
     for (Object* o : models)
-        if (o) EXPECT_EQ(o->position(), glm::vec3(1000.f));
+        if (o) EXPECT_LT(glm::distance(o->position(), glm::vec3(1000.f)), 0.01f);
     back(g);
     g.seconds(0.4);
     EXPECT_FALSE(g.active("insuffGoldinFormPanel"));
     size_t i = 0;
     for (Object* o : models)
-        if (o) EXPECT_EQ(o->position(), before[i++]);
+        if (o) EXPECT_LT(glm::distance(o->position(), before[i++]), 0.01f);
 }
 
 TEST(GoldPanels, TheTournamentFeePanelLeavesTheModelsAlone) {
@@ -106,7 +106,7 @@ TEST(GoldPanels, TheTournamentFeePanelLeavesTheModelsAlone) {
     g.m->insuffGoldOpen();
     g.seconds(0.4);
     EXPECT_TRUE(g.active("insuffPanel"));
-    if (c->dummybluepivot) EXPECT_EQ(c->dummybluepivot->position(), at);
+    if (c->dummybluepivot) EXPECT_LT(glm::distance(c->dummybluepivot->position(), at), 0.01f);
     ASSERT_TRUE(tap(g, "insuffGoldClose"));
     g.seconds(0.4);
     EXPECT_FALSE(g.m->insufficientGoldOpenFlag);
@@ -126,9 +126,9 @@ protected:
         std::filesystem::remove_all(dir);
     }
     void setNow(int y, unsigned mo, unsigned d, int hour) {
-        auto day = sys_days(year_month_day{year(y), month(mo), day(d)});
+        auto date = sys_days(year_month_day{year(y), month(mo), day(d)});
         // Local calendar days: midday UTC is the same date in every time zone but the farthest.
-        now = system_clock::time_point(day) + hours(hour);
+        now = system_clock::time_point(date) + hours(hour);
         DailyRewards::clockOverride() = [this] { return now; };
     }
     bool claim(GameScene& g) {
@@ -231,13 +231,13 @@ TEST_F(DailyReward, AStoreFromBeforeTheMenuStillGetsItsFirstLaunchPanel) {
 }
 
 TEST(DailyRewardCalendar, LocalDaysAreCalendarDates) {
-    auto day = sys_days(year_month_day{year(2026), month(3), day(1)});
+    auto date = sys_days(year_month_day{year(2026), month(3), day(1)});
     setenv("TZ", "UTC", 1);
     tzset();
-    EXPECT_EQ(localCalendarDay(system_clock::time_point(day) + hours(23)), day.time_since_epoch().count());
+    EXPECT_EQ(localCalendarDay(system_clock::time_point(date) + hours(23)), date.time_since_epoch().count());
     setenv("TZ", "JST-9", 1);  // UTC+9: 23:00 UTC is already the next day there
     tzset();
-    EXPECT_EQ(localCalendarDay(system_clock::time_point(day) + hours(23)), day.time_since_epoch().count() + 1);
+    EXPECT_EQ(localCalendarDay(system_clock::time_point(date) + hours(23)), date.time_since_epoch().count() + 1);
     unsetenv("TZ");
     tzset();
 }

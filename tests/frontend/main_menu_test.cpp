@@ -7,6 +7,16 @@ using namespace bp::testing;
 
 namespace {
 
+// The ball is in play: it has come down from its kick-off drop within three seconds.
+bool ballInPlay(GameScene& g) {
+    float lowest = 1e9f;
+    for (int i = 0; i < 180; ++i) {
+        g.frames(1);
+        lowest = std::min(lowest, g.ball()->position().y);
+    }
+    return lowest < 1.2f;
+}
+
 // Mode button, then ready on the line-up, then start on the match settings panel.
 void launch(GameScene& g, const char* modeOp) {
     ASSERT_TRUE(tap(g, modeOp)) << modeOp;
@@ -51,9 +61,9 @@ TEST(MainMenu, EveryLocalModeStartsAPlayableMatch) {
         EXPECT_FLOAT_EQ(g.alphaOf("MainMenuButtonsPanel"), 0.f);
         EXPECT_TRUE(m.blueAttacking);
         EXPECT_TRUE(canTap(g, "pauseButton"));
-        g.seconds(6.0);
+        EXPECT_TRUE(ballInPlay(g));
+        g.seconds(3.0);
         EXPECT_FALSE(g.active("arrowIcon2"));  // hints go after 5.25 s
-        EXPECT_LT(g.ball()->position().y, 1.5f);  // the kick-off ball has dropped onto the pitch
     }
 }
 
@@ -151,8 +161,7 @@ TEST(MainMenu, EveryWayOutOfAMatchAndBackInLeavesAPlayableMatch) {
         EXPECT_TRUE(m._1player);
         EXPECT_FLOAT_EQ(g.alphaOf("onePlayer_oneButtonMode"), 1.f);
         EXPECT_TRUE(canTap(g, "pauseButton"));
-        g.seconds(2.0);
-        EXPECT_LT(g.ball()->position().y, 1.5f);
+        EXPECT_TRUE(ballInPlay(g));
     };
     launch(g, "onePlayerStart");
     playable();
@@ -253,7 +262,7 @@ TEST(MainMenu, CoinsStandStillInAOneOrTwoPlayerMatchAndTurnOtherwise) {
     g.seconds(0.15);
     EXPECT_NE(frameOf(), a);
     startMatchMode(*g.m, "single");
-    g.seconds(0.3);
+    g.seconds(1.0);  // a turn under way finishes first
     a = frameOf();
     g.seconds(0.5);
     EXPECT_EQ(frameOf(), a);
