@@ -108,9 +108,11 @@ void MainMenuScript::start() {
 void MainMenuScript::update() {
     if (!m) return;
     Object* hud = scene().findAny("GoldHud");
-    if (!hud) return;
+    if (!hud) return;  // a scene without the menus
     const bool playing = m->_1player || m->_2players || m->_cpuvscpumode || m->_penaltymode;
     setAlpha(*hud, !playing || m->gameEndFlag ? 1.f : 0.f);
+    // The scores and the camera button belong to a match, not to the menus.
+    if (Object* match = scene().findAny("InGameHUD")) setAlpha(*match, playing ? 1.f : 0.f);
 }
 
 // ---- Screens still to come ----------------------------------------------------------------------

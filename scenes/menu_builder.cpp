@@ -214,7 +214,7 @@ void dailyPanel(Scene& s, Object& ui) {
     Object& canvas = kit::panel(s, "DailyRewardCanvas", &p, 0.f, false);
     kit::sprite(s, "dailyRewardBox", &canvas, {0.f, -40.f}, "panel", {620.f, 420.f});
     kit::label(s, "dailyRewardTitle", &canvas, {0.f, 120.f}, "DAILY GIFT", 44, kYellow);
-    kit::sprite(s, "dailyRewardCoin", &canvas, {-120.f, 30.f}, "gold1", {90.f, 90.f});
+    kit::sprite(s, "dailyRewardCoin", &canvas, {-170.f, 30.f}, "gold1", {90.f, 90.f});
     kit::label(s, "dailyRewardAmountLabel", &canvas, {40.f, 30.f}, "", 44);
     kit::label(s, "dailyRewardWhenLabel", &canvas, {0.f, -50.f}, "", 26, kSoft);
     mainButton(s, "dailyClaimButton", canvas, {-140.f, -160.f}, &MainScript::dailyClaim, "dailyClaim", "CLAIM",
