@@ -61,7 +61,7 @@ bool parseOptions(int argc, char** argv, AppOptions& o, std::string& message, in
     bool version = false;
     app.add_flag("--headless", o.headless, "Run without a window or audio device, at fixed 1/60 s frames");
     auto* framesOpt = app.add_option("--frames", frames, "Headless: run at most this many frames, then exit");
-    app.add_option("--mode", o.mode, "Start this match directly: cpu, single or two (else the main menu)");
+    auto* modeOpt = app.add_option("--mode", o.mode, "Start this match directly: cpu, single or two (else the main menu)");
     auto* seedOpt = app.add_option("--seed", seed, "Seed of every random draw (a whole number)");
     auto* dirOpt = app.add_option("--data-dir", o.dataDir, "Where the stored settings and the log live");
     app.add_option("--server", o.server, "Game server base address, e.g. http://127.0.0.1:8080");
@@ -97,6 +97,8 @@ bool parseOptions(int argc, char** argv, AppOptions& o, std::string& message, in
         return false;
     }
 
+    if (modeOpt->count() && o.mode.empty())
+        return refuse(message, exitCode, "--mode needs cpu, single or two (leave it out for the main menu).");
     if (!o.mode.empty() && o.mode != "cpu" && o.mode != "single" && o.mode != "two")
         return refuse(message, exitCode, "unknown mode " + shortQuote(o.mode) + "; the modes are cpu, single and two.");
     if (seedOpt->count()) {

@@ -60,6 +60,7 @@ TEST(AppCommandLine, BadInputIsRefusedClearly) {
              Case{"--headless --seed ''", 2, "--seed takes a whole number from 0 to 18446744073709551615, not ''"},
              Case{"--headless --seed 18446744073709551616", 2, "--seed takes a whole number"},
              Case{"--headless --mode penalty", 2, "unknown mode 'penalty'"},
+             Case{"--headless --mode ''", 2, "--mode needs cpu, single or two"},
              Case{"--headless --frames -3", 2, "--frames takes a whole number of frames from 0 to 5184000"},
              Case{"--headless --frames 99999999999999999999", 2, "--frames takes a whole number"},
              Case{"--headless --max-seconds 1e18", 2, "--max-seconds takes a number of seconds above 0 and at most 86400"},
