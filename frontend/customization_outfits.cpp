@@ -10,7 +10,6 @@
 #include "match/main_script.h"
 #include "match/main_script_ui.h"
 
-#include <functional>
 
 namespace bp {
 

@@ -180,10 +180,10 @@ void lineupPanel(Scene& s, Object& ui) {
     // The card on the left: who is being dressed, the tabs, the outfits and the wallet.
     Object& card = kit::panel(s, "lineupCard", &p, 1.f, true, {560.f, 580.f}, {-340.f, -30.f});
     anchored(card, Anchor::Left);
-    kit::sprite(s, "BackgroundBlue", &card, {0.f, 0.f}, "panel", {560.f, 580.f}).get<Sprite>()->tint =
-        {0.45f, 0.62f, 1.f, 1.f};
-    kit::sprite(s, "BackgroundRed", &card, {0.f, 0.f}, "panel", {560.f, 580.f}).get<Sprite>()->tint =
-        {1.f, 0.5f, 0.5f, 1.f};
+    kit::sprite(s, "BackgroundBlue", &card, {0.f, 0.f}, "panelLight", {560.f, 580.f}).get<Sprite>()->tint =
+        {0.08f, 0.14f, 0.36f, 0.93f};
+    kit::sprite(s, "BackgroundRed", &card, {0.f, 0.f}, "panelLight", {560.f, 580.f}).get<Sprite>()->tint =
+        {0.36f, 0.07f, 0.09f, 0.93f};
     s.findAny("BackgroundRed")->setActive(false);
     kit::label(s, "customizemainlabel4", &card, {2.f, 236.f}, "GOAL KEEPER", 38, kShadow);
     kit::label(s, "customizemainlabel3", &card, {0.f, 238.f}, "GOAL KEEPER", 38, kYellow);

@@ -80,7 +80,7 @@ protected:
         if (!std::getenv("DISPLAY")) {
             if (!VirtualDisplay::installed()) GTEST_SKIP() << "no display and no Xvfb";
             std::string why;
-            display = VirtualDisplay::start(1280, 720, &why);
+            display = VirtualDisplay::start(1600, 1000, &why);  // room for a square window
             if (!display) GTEST_SKIP() << why;
         }
         dir = fs::temp_directory_path() / ("bp_lineup_shots_" + std::to_string(::getpid()));
@@ -97,7 +97,7 @@ protected:
         std::function<void(Engine&)> act;
         std::string shot;
     };
-    std::map<std::string, Picture> run(const std::map<int, Step>& steps) {
+    std::map<std::string, Picture> run(const std::map<int, Step>& steps, glm::ivec2 size = {1280, 720}) {
         ScratchGame game;
         EXPECT_TRUE(game.ok()) << game.error();
         Engine& e = game.engine();
@@ -114,6 +114,8 @@ protected:
         int frame = 0;
         const int last = steps.empty() ? 0 : steps.rbegin()->first;
         WindowOptions w;
+        w.width = size.x;
+        w.height = size.y;
         w.fixedFrameTime = 1.0 / 60.0;
         w.vsync = false;
         w.onReady = [&](Engine& en) {
@@ -189,6 +191,36 @@ TEST_F(LineupPictures, TheFigureWearsTheBrowsedKitAndALockedKitShowsItsPrice) {
     // The match settings panel covers the figure's place.
     const glm::vec3 settings = pics["match_settings.png"].mean(kChest);
     EXPECT_LT(settings.r + settings.g + settings.b, 3 * 120.f);
+}
+
+TEST_F(LineupPictures, OutfitsAndKitsAreWornInTheMatch) {
+    auto pics = run({
+        {20, {[](Engine& e) { menu(e).twoPlayerStart(); }, {}}},
+        {38, {{}, "lineup_two.png"}},
+        {40, {[](Engine& e) {
+                  Customization& c = lineup(e);
+                  for (int i = 0; i < 3; ++i) c.blueHairChangeRightButton();
+                  for (int i = 0; i < 5; ++i) c.blueShirtChangeRightButton();
+                  c.redShoesChangeRightButton();
+                  c.redHairChangeLeftButton();
+                  c.redguardRight();  // kit 1, locked: dropped at the tab switch
+                  c.redpivot();
+                  menu(e).readyToGoMatchSettingsScreen();
+              },
+              {}}},
+        {80, {[](Engine& e) { menu(e).StartAfterMatchSettings(); }, {}}},
+        {200, {{}, "match_outfits.png"}},
+    });
+    ASSERT_EQ(pics.size(), 2u);
+    // The red goal keeper's tab opens first, the figure in red's own kit.
+    const glm::vec3 red = pics["lineup_two.png"].mean(kChest);
+    EXPECT_GT(red.r, red.b + 80.f) << red.r << " " << red.g << " " << red.b;
+}
+
+TEST_F(LineupPictures, TheLineupOnASquareWindow) {
+    auto pics = run({{20, {[](Engine& e) { menu(e).onePlayerStart(); }, {}}}, {80, {{}, "lineup_square.png"}}},
+                    {800, 800});
+    ASSERT_EQ(pics.size(), 1u);
 }
 
 }  // namespace
