@@ -110,7 +110,9 @@ void MainMenuScript::update() {
     Object* hud = scene().findAny("GoldHud");
     if (!hud) return;  // a scene without the menus
     const bool playing = m->_1player || m->_2players || m->_cpuvscpumode || m->_penaltymode;
-    setAlpha(*hud, !playing || m->gameEndFlag ? 1.f : 0.f);
+    // The line-up shows the balance on its own card.
+    const bool lineup = m->redCostimizeEnable || m->blueCostimizeEnable;
+    setAlpha(*hud, (!playing || m->gameEndFlag) && !lineup ? 1.f : 0.f);
     // The scores and the camera button belong to a match, not to the menus.
     if (Object* match = scene().findAny("InGameHUD")) setAlpha(*match, playing ? 1.f : 0.f);
 }

@@ -192,7 +192,7 @@ void goldPanels(Scene& s, Object& ui) {
          &MainScript::insuffGoldClose, "insuffGoldClose", "insuffCoin", true},
     };
     for (const Spec& g : panels) {
-        Object& p = modal(s, g.name, ui, {680.f, 400.f}, g.title);
+        Object& p = modal(s, g.name, ui, {780.f, 400.f}, g.title);
         kit::sprite(s, g.coin, &p, {0.f, 55.f}, "gold1", {80.f, 80.f});
         kit::label(s, std::string(g.name) + "Text", &p, {0.f, -15.f}, g.text, 26, kSoft);
         if (g.video)
