@@ -1,0 +1,147 @@
+// Whole journeys through the menus, each a script in journeys/ played by the real game binary
+// headless on a fresh data folder, then checked through `brawlpitch store dump` as a player's
+// support would.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct GameRun {
+    int code;
+    std::string out;
+};
+
+GameRun game(const std::string& args) {
+    std::string cmd = std::string(BP_BINARY_DIR) + "/app/brawlpitch " + args + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    std::array<char, 4096> buf{};
+    while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
+    int status = pclose(p);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+class Journeys : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("bp_journey_" + std::to_string(::getpid()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    GameRun play(const std::string& script, const std::string& flags) {
+        return game("--headless " + flags + " --inputs " + std::string(BP_SOURCE_DIR) + "/journeys/" + script +
+                    " --data-dir " + dir.string());
+    }
+    nlohmann::json dump() {
+        GameRun r = game("store dump --data-dir " + dir.string());
+        EXPECT_EQ(r.code, 0) << r.out;
+        return nlohmann::json::parse(r.out, nullptr, false);
+    }
+    std::string log() {
+        std::ifstream f(dir / "brawlpitch.log");
+        std::stringstream s;
+        s << f.rdbuf();
+        return s.str();
+    }
+    nlohmann::json summary(const GameRun& r) {
+        auto at = r.out.find("{\"mode\"");
+        return at == std::string::npos ? nlohmann::json() : nlohmann::json::parse(r.out.substr(at), nullptr, false);
+    }
+    fs::path dir;
+};
+
+TEST_F(Journeys, EveryLocalModeFromTheMenuPlaysToItsEnd) {
+    struct Case {
+        const char* script;
+        const char* flags;
+        const char* mode;
+    };
+    for (const Case& c : {Case{"menu_two_players.txt", "--seed 1 --until-end --summary", "two"},
+                          Case{"menu_cpu.txt", "--seed 4 --until-end --summary", "cpu"}}) {
+        SCOPED_TRACE(c.script);
+        fs::remove_all(dir);
+        GameRun r = play(c.script, c.flags);
+        ASSERT_EQ(r.code, 0) << r.out;
+        auto s = summary(r);
+        EXPECT_EQ(s["mode"], c.mode);
+        EXPECT_EQ(s["ended"], true);
+        EXPECT_NE(s["winner"], "none");
+        auto keys = dump();
+        EXPECT_EQ(keys["sira_customizePanel"], 2);
+        EXPECT_EQ(keys["currentGold_"], 150);  // no prize outside a single-player win
+        EXPECT_EQ(keys["FirstLogin"], 1);
+        EXPECT_EQ(keys["firstOpenforDailyRew"], 1);
+    }
+}
+
+TEST_F(Journeys, ASinglePlayerWinPaysFifty) {
+    GameRun r = play("menu_single_win.txt", "--seed 3 --max-seconds 120 --summary");
+    ASSERT_EQ(r.code, 0) << r.out;
+    auto s = summary(r);
+    EXPECT_EQ(s["mode"], "single");
+    EXPECT_EQ(s["winner"], "blue");
+    auto keys = dump();
+    EXPECT_EQ(keys["currentGold_"], 200);
+    EXPECT_EQ(keys["sira_customizePanel"], 0);
+    EXPECT_EQ(keys["isMultiplayer_"], 0);
+}
+
+TEST_F(Journeys, AKitBoughtIsPaidForOwnedByEveryRoleAndWorn) {
+    GameRun r = play("menu_kit_bought.txt", "--seed 3 --max-seconds 20");
+    ASSERT_EQ(r.code, 0) << r.out;
+    auto keys = dump();
+    EXPECT_EQ(keys["currentGold_"], 50);
+    EXPECT_EQ(keys["sira_bluepivot"], 1);
+    for (const char* role : {"BluePivot", "BlueGuard", "RedPivot", "RedGuard"}) {
+        EXPECT_EQ(keys[std::string("formalarLockStatus") + role + "1"], 0) << role;
+        EXPECT_EQ(keys[std::string("formalarLockStatus") + role + "2"], 1) << role;
+    }
+    EXPECT_NE(log().find("buy with gold"), std::string::npos);
+}
+
+TEST_F(Journeys, TheSettingsToggledAreKeptForTheNextLaunch) {
+    GameRun first = play("menu_settings_toggle.txt", "--max-seconds 6");
+    ASSERT_EQ(first.code, 0) << first.out;
+    auto keys = dump();
+    EXPECT_EQ(keys["musicToggleStatus"], 1);
+    EXPECT_EQ(keys["effectToggleStatus"], 1);
+    EXPECT_EQ(keys["replaysToggleStatus"], 1);
+    EXPECT_EQ(keys["twoButtonsToggleStatus"], 0);
+    EXPECT_EQ(keys["endlessToggleStatus"], 1);
+    // The next launch: replays offered, two kick buttons a side.
+    GameRun next = play("menu_settings_kept.txt", "--max-seconds 10");
+    EXPECT_EQ(next.code, 0) << next.out;
+    EXPECT_EQ(dump()["twoButtonsToggleStatus"], 0);
+}
+
+TEST_F(Journeys, TheBackKeyClosesPanelsInPriorityOrderThenTwoPressesQuit) {
+    GameRun r = play("menu_back_keys.txt", "--max-seconds 60");
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::string l = log();
+    auto daily = l.find("dailyRewardOpenFlag"), warning = l.find("insuffGold_formClose"), quit = l.find("App quit");
+    ASSERT_NE(daily, std::string::npos) << l;
+    ASSERT_NE(warning, std::string::npos) << l;
+    ASSERT_NE(quit, std::string::npos) << l;
+    EXPECT_LT(daily, warning);
+    EXPECT_LT(warning, quit);
+    auto keys = dump();
+    EXPECT_EQ(keys["currentGold_"], 150);  // the kit too dear was not bought
+    EXPECT_EQ(keys["formalarLockStatusBluePivot39"], 1);
+    EXPECT_EQ(keys["sira_bluepivot"], 0);
+}
+
+}  // namespace
