@@ -4,6 +4,8 @@
 
 #include "engine/audio/audio_source.h"
 
+#include <SDL2/SDL_keycode.h>
+
 using namespace bp;
 using namespace bp::testing;
 
@@ -87,6 +89,29 @@ TEST(BackKey, GoldPanelBeforeSettingsAndTournamentRowsSkippedInAOnePlayerMatch) 
     EXPECT_TRUE(m.tournamentOpenFlag);
     back(g);
     EXPECT_FALSE(m.stoppedFlag);
+}
+
+TEST(BackKey, YOnTheLineUpIsReadyAndBackLeavesIt) {
+    GameScene g(launchedBefore);
+    MainScript& m = *g.m;
+    menu(g)->onePlayerStart();
+    g.seconds(0.3);
+    ASSERT_TRUE(m.redCostimizeEnable);
+    Input::beginFrame();
+    Input::keyPressed(SDLK_y);
+    g.frames(1);
+    Input::keyReleased(SDLK_y);
+    Input::beginFrame();
+    EXPECT_FALSE(m.redCostimizeEnable);  // committed and closed
+    EXPECT_FALSE(m.quitFlag);
+
+    menu(g)->onePlayerStart();
+    g.seconds(0.3);
+    back(g);
+    g.seconds(0.5);
+    EXPECT_FALSE(m.redCostimizeEnable);
+    EXPECT_FALSE(g.active("blueCustPanel"));
+    EXPECT_TRUE(canTap(g, "onePlayerStart"));
 }
 
 TEST(BackKey, DoesNothingDuringACelebrationAfterTheWhistleOrWhileSwitchedOff) {

@@ -133,6 +133,40 @@ TEST(MainMenu, NicknameShowsAsBluesNameAndEndlessIsOffOnlyForATournamentMatch) {
     EXPECT_FALSE(t.active("SettingsPanel"));
 }
 
+TEST(MainMenu, AnOnlineStartSwitchesEndlessOffAndPutsThePlayerOnTheDrawnSide) {
+    struct Case {
+        int side;
+        const char* panel;
+        bool starts;
+    };
+    for (const Case& c : {Case{0, "multiplayer_RedoneButtonMode", true}, Case{1, "multiplayer_BlueoneButtonMode", true},
+                          Case{2, "", false}}) {
+        SCOPED_TRACE(c.side);
+        GameScene g([&](SettingsStore& s) {
+            launchedBefore(s);
+            s.setInt(keys::endlessToggleStatus, 1);
+        });
+        g.store().setInt(keys::isMultiplayer_, 1);
+        g.store().setInt(keys::currentSide, c.side);
+        menu(g)->onePlayergo();
+        g.seconds(0.3);
+        EXPECT_FALSE(g.m->endlessMode);
+        EXPECT_EQ(g.m->_1player, c.starts);
+        if (c.starts) EXPECT_FLOAT_EQ(g.alphaOf(c.panel), 1.f);
+    }
+}
+
+TEST(MainMenu, ASettingsFileSetAsideIsToldInTheMenu) {
+    GameScene g(launchedBefore);
+    // The scene is already up: tell it as the next launch would.
+    g.e().playerNotice = "Your settings file was damaged; the old one is kept as settings.db.damaged-1";
+    menu(g)->start();
+    g.frames(1);
+    EXPECT_EQ(g.findAny("menuNoticeLabel")->get<Label>()->text, "Your settings file was damaged; the old one is kept as settings.db.damaged-1");
+    EXPECT_FLOAT_EQ(g.alphaOf("menuNoticeLabel"), 1.f);
+    EXPECT_TRUE(g.e().playerNotice.empty());  // told once
+}
+
 TEST(MainMenu, BackingOutOfACpuMatchsSettingsStillGivesACpuMatch) {
     GameScene g(launchedBefore);
     MainMenuScript* mm = menu(g);
