@@ -159,53 +159,39 @@ void MainMenuScript::onePlayerStart() {
 
 void MainMenuScript::twoPlayerStart() {
     if (m) m->requestVideoAdsFunc();
-    Customization* c = customization(scene());
-    if (c) {
-        SettingsStore& st = store();
-        c->sira_bluepivot = st.getInt(keys::sira_bluepivot);
-        c->sira_blueguard = st.getInt(keys::sira_blueguard);
-        c->sira_redpivot = st.getInt(keys::sira_redpivot);
-        c->sira_redguard = st.getInt(keys::sira_redguard);
-        c->bluepivotStart();
-        c->blueguardStart();
-        c->redpivotStart();
-        c->redguardStart();
-        c->currentStartStatus = "2";
-    }
-    store().setInt(keys::sira_customizePanel, 2);
-    browseFromCommitted();
-    show(blueCustPanel, true);
-    ms::fade(blueCustPanel, 1.f, 0.1);
-    if (c) c->openCustomize();
-    show(_1playerStartButton, false);
-    show(_2playersStartButton, true);
+    openBothSidesLineup();
 }
 
 void MainMenuScript::cpuvscpuPlayerStart() {
-    Customization* c = customization(scene());
-    if (c) {
-        SettingsStore& st = store();
-        c->sira_bluepivot = st.getInt(keys::sira_bluepivot);
-        c->sira_blueguard = st.getInt(keys::sira_blueguard);
-        c->sira_redpivot = st.getInt(keys::sira_redpivot);
-        c->sira_redguard = st.getInt(keys::sira_redguard);
-        c->bluepivotStart();
-        c->blueguardStart();
-        c->redpivotStart();
-        c->redguardStart();
-        c->currentStartStatus = "2";
-    }
-    store().setInt(keys::sira_customizePanel, 2);
-    browseFromCommitted();
-    show(blueCustPanel, true);
-    ms::fade(blueCustPanel, 1.f, 0.1);
-    if (c) c->openCustomize();
-    show(_1playerStartButton, false);
-    show(_2playersStartButton, true);
+    openBothSidesLineup();
     if (m) {
         m->_2players = m->_1player = m->_penaltymode = false;
         m->_cpuvscpumode = true;
     }
+}
+
+// Two players and CPU against CPU dress all four roles, starting from what each wears now.
+void MainMenuScript::openBothSidesLineup() {
+    Customization* c = customization(scene());
+    if (c) {
+        SettingsStore& st = store();
+        c->sira_bluepivot = st.getInt(keys::sira_bluepivot);
+        c->sira_blueguard = st.getInt(keys::sira_blueguard);
+        c->sira_redpivot = st.getInt(keys::sira_redpivot);
+        c->sira_redguard = st.getInt(keys::sira_redguard);
+        c->bluepivotStart();
+        c->blueguardStart();
+        c->redpivotStart();
+        c->redguardStart();
+        c->currentStartStatus = "2";
+    }
+    store().setInt(keys::sira_customizePanel, 2);
+    browseFromCommitted();
+    show(blueCustPanel, true);
+    ms::fade(blueCustPanel, 1.f, 0.1);
+    if (c) c->openCustomize();
+    show(_1playerStartButton, false);
+    show(_2playersStartButton, true);
 }
 
 // ---- Ready and start ----------------------------------------------------------------------------

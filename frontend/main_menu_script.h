@@ -72,6 +72,7 @@ public:
     void update() override;
 
 private:
+    void openBothSidesLineup();
     Routine arrowActivator(int team);
     Routine readyToGoMatchSettingsScreenSpamFlagNum();
     Routine StartAfterMatchSettingsSpamFlagNum();

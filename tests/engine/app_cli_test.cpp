@@ -1,5 +1,6 @@
 // The game's command line, run as a player would: bad input gets a clear message and an error code.
 #include "engine/store/settings_store.h"
+#include "tests/run_game.h"
 
 #include <gtest/gtest.h>
 
@@ -15,20 +16,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-    int code;
-    std::string output;
-};
-
-RunResult run(const std::string& args) {
-    std::string cmd = std::string(BP_BINARY_DIR) + "/app/brawlpitch " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 512> buf{};
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-    int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+using bp::testing::RunResult;
+RunResult run(const std::string& args) { return bp::testing::runGame(args); }
 
 std::string tempDir() {
     auto d = fs::temp_directory_path() / ("bp_cli_" + std::to_string(::getpid()));

@@ -4,33 +4,20 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <array>
-#include <cstdio>
+#include "tests/run_game.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct GameRun {
-    int code;
-    std::string out;
-};
-
-GameRun game(const std::string& args) {
-    std::string cmd = std::string(BP_BINARY_DIR) + "/app/brawlpitch " + args + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf{};
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-    int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
+using GameRun = bp::testing::RunResult;
+GameRun game(const std::string& args) { return bp::testing::runGame(args); }
 
 class Journeys : public ::testing::Test {
 protected:
@@ -48,8 +35,8 @@ protected:
     }
     nlohmann::json dump() {
         GameRun r = game("store dump --data-dir " + dir.string());
-        EXPECT_EQ(r.code, 0) << r.out;
-        return nlohmann::json::parse(r.out, nullptr, false);
+        EXPECT_EQ(r.code, 0) << r.output;
+        return nlohmann::json::parse(r.output, nullptr, false);
     }
     std::string log() {
         std::ifstream f(dir / "brawlpitch.log");
@@ -58,8 +45,8 @@ protected:
         return s.str();
     }
     nlohmann::json summary(const GameRun& r) {
-        auto at = r.out.find("{\"mode\"");
-        return at == std::string::npos ? nlohmann::json() : nlohmann::json::parse(r.out.substr(at), nullptr, false);
+        auto at = r.output.find("{\"mode\"");
+        return at == std::string::npos ? nlohmann::json() : nlohmann::json::parse(r.output.substr(at), nullptr, false);
     }
     fs::path dir;
 };
@@ -75,7 +62,7 @@ TEST_F(Journeys, EveryLocalModeFromTheMenuPlaysToItsEnd) {
         SCOPED_TRACE(c.script);
         fs::remove_all(dir);
         GameRun r = play(c.script, c.flags);
-        ASSERT_EQ(r.code, 0) << r.out;
+        ASSERT_EQ(r.code, 0) << r.output;
         auto s = summary(r);
         EXPECT_EQ(s["mode"], c.mode);
         EXPECT_EQ(s["ended"], true);
@@ -90,7 +77,7 @@ TEST_F(Journeys, EveryLocalModeFromTheMenuPlaysToItsEnd) {
 
 TEST_F(Journeys, ASinglePlayerWinPaysFifty) {
     GameRun r = play("menu_single_win.txt", "--seed 3 --max-seconds 120 --summary");
-    ASSERT_EQ(r.code, 0) << r.out;
+    ASSERT_EQ(r.code, 0) << r.output;
     auto s = summary(r);
     EXPECT_EQ(s["mode"], "single");
     EXPECT_EQ(s["winner"], "blue");
@@ -102,7 +89,7 @@ TEST_F(Journeys, ASinglePlayerWinPaysFifty) {
 
 TEST_F(Journeys, AKitBoughtIsPaidForOwnedByEveryRoleAndWorn) {
     GameRun r = play("menu_kit_bought.txt", "--seed 3 --max-seconds 20");
-    ASSERT_EQ(r.code, 0) << r.out;
+    ASSERT_EQ(r.code, 0) << r.output;
     auto keys = dump();
     EXPECT_EQ(keys["currentGold_"], 50);
     EXPECT_EQ(keys["sira_bluepivot"], 1);
@@ -115,7 +102,7 @@ TEST_F(Journeys, AKitBoughtIsPaidForOwnedByEveryRoleAndWorn) {
 
 TEST_F(Journeys, TheSettingsToggledAreKeptForTheNextLaunch) {
     GameRun first = play("menu_settings_toggle.txt", "--max-seconds 6");
-    ASSERT_EQ(first.code, 0) << first.out;
+    ASSERT_EQ(first.code, 0) << first.output;
     auto keys = dump();
     EXPECT_EQ(keys["musicToggleStatus"], 1);
     EXPECT_EQ(keys["effectToggleStatus"], 1);
@@ -124,13 +111,13 @@ TEST_F(Journeys, TheSettingsToggledAreKeptForTheNextLaunch) {
     EXPECT_EQ(keys["endlessToggleStatus"], 1);
     // The next launch: replays offered, two kick buttons a side.
     GameRun next = play("menu_settings_kept.txt", "--max-seconds 10");
-    EXPECT_EQ(next.code, 0) << next.out;
+    EXPECT_EQ(next.code, 0) << next.output;
     EXPECT_EQ(dump()["twoButtonsToggleStatus"], 0);
 }
 
 TEST_F(Journeys, TheBackKeyClosesPanelsInPriorityOrderThenTwoPressesQuit) {
     GameRun r = play("menu_back_keys.txt", "--max-seconds 60");
-    ASSERT_EQ(r.code, 0) << r.out;
+    ASSERT_EQ(r.code, 0) << r.output;
     std::string l = log();
     auto daily = l.find("dailyRewardOpenFlag"), warning = l.find("insuffGold_formClose"), quit = l.find("App quit");
     ASSERT_NE(daily, std::string::npos) << l;
