@@ -19,21 +19,7 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
 
-// Mesa and X keep a few allocations for the life of the process; they are not ours to free.
-// The GL libraries are pinned in memory so that the leak checker can still name them at exit,
-// after SDL has let go of them.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libGLX_mesa\nleak:libgallium\nleak:swrast_dri\nleak:libLLVM\nleak:libX11\nleak:libxcb\n"
-           "leak:libdbus\nleak:libEGL_mesa\nleak:libglapi\nleak:libGL.so\nleak:libGLX.so\nleak:libGLdispatch\n";
-}
-namespace {
-const bool kPinnedGl = [] {
-    for (const char* lib : {"libGL.so.1", "libGLX.so.0", "libGLX_mesa.so.0", "libGLdispatch.so.0",
-                            "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-        dlopen(lib, RTLD_LAZY | RTLD_NODELETE);
-    return true;
-}();
-}  // namespace
+#include "tests/gl_test_support.h"
 
 using namespace bp;
 namespace fs = std::filesystem;
