@@ -130,9 +130,15 @@ void fillGameScene(Scene& s) {
     buildMatchUi(s);
     buildFrontEndUi(s);
     buildLineupUi(s);
+    buildTournamentUi(s);
+    buildAdsUi(s);
+    buildOnlineUi(s);
     wireGameScene(s);
     wireLineup(s);
     wireFrontEnd(s);  // after the line-up: the menu reads the line-up's panel and gold labels
+    wireTournament(s);
+    wireAds(s);
+    wireOnline(s);
 }
 
 }  // namespace bp

@@ -54,8 +54,14 @@ void buildControllers(Scene& scene);  // "MainObj", "PluginDeposu", "Online Root
 void buildMatchUi(Scene& scene);      // panels, labels, sprites and buttons of the match
 void buildFrontEndUi(Scene& scene);   // main menu, settings, gold and daily-reward panels, quitting
 void buildLineupUi(Scene& scene);     // line-up, match settings and outfit panels, display models
+void buildTournamentUi(Scene& scene);  // cup levels, country chooser, bracket, tournament panels
+void buildAdsUi(Scene& scene);         // the in-game ad player, video offers, cross-promotion
+void buildOnlineUi(Scene& scene);      // connection, registration, profile, lobby, online end, league
 void wireFrontEnd(Scene& scene);
 void wireLineup(Scene& scene);
+void wireTournament(Scene& scene);
+void wireAds(Scene& scene);
+void wireOnline(Scene& scene);
 void wireGameScene(Scene& scene);
 
 }  // namespace bp

@@ -85,6 +85,9 @@ std::vector<ContractItem> gameSceneContract() {
     // The screens around the match list their own pieces beside the code that builds them.
     frontEndContract(c);
     lineupContract(c);
+    tournamentContract(c);
+    adsContract(c);
+    onlineContract(c);
     return c;
 }
 

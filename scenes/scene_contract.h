@@ -12,6 +12,9 @@ std::vector<ContractItem> gameSceneContract();
 // The pieces of the menus (menu_builder.cpp) and of the line-up and outfits (lineup_builder.cpp).
 void frontEndContract(std::vector<ContractItem>& c);
 void lineupContract(std::vector<ContractItem>& c);
+void tournamentContract(std::vector<ContractItem>& c);  // tournament_builder.cpp
+void adsContract(std::vector<ContractItem>& c);         // ads_builder.cpp
+void onlineContract(std::vector<ContractItem>& c);      // online_builder.cpp
 // One line per missing piece; empty when the scene holds everything the game looks up.
 std::vector<std::string> checkGameSceneContract(const Scene& scene);
 
