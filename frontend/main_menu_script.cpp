@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
+#include "engine/platform/kill_point.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/widgets.h"
 #include "extras/fps_display.h"
@@ -448,6 +449,7 @@ Routine MainMenuScript::claimclaim(int GoldAmounth) {
     ms::setText(dailyrewLabelAmounthtext1, text);
     ms::setText(dailyrewLabelAmounthtext2, text);
     co_await WaitForSeconds(0.25);
+    killPoint("daily-claimed");  // claimed, not yet in the wallet
     if (m) m->startRoutine("gainGoldAnimDailyRew", m->gainGoldAnimDailyRew(GoldAmounth));
     co_await WaitForSeconds(1.25);
     fadeLinear(Canvas, 1.f, 0.25);

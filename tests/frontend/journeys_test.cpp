@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <cstdlib>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -129,6 +131,34 @@ TEST_F(Journeys, TheBackKeyClosesPanelsInPriorityOrderThenTwoPressesQuit) {
     EXPECT_EQ(keys["currentGold_"], 150);  // the kit too dear was not bought
     EXPECT_EQ(keys["formalarLockStatusBluePivot39"], 1);
     EXPECT_EQ(keys["sira_bluepivot"], 0);
+}
+
+TEST_F(Journeys, ADailyClaimCutOffByAKillIsPaidOnceAtTheNextStart) {
+    std::string cmd = "BP_KILL_AT=daily-claimed " + std::string(BP_BINARY_DIR) + "/app/brawlpitch --headless --max-seconds 6 --inputs " +
+                      std::string(BP_SOURCE_DIR) + "/journeys/menu_daily_claim.txt --data-dir " + dir.string() +
+                      " >/dev/null 2>&1";
+    int status = std::system(cmd.c_str());
+    ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run was meant to be killed";
+    auto keys = dump();
+    EXPECT_EQ(keys["currentGold_"], 150);
+    EXPECT_EQ(keys["dailyRewardOwed"], 100);
+    // The next start pays what the claim owed, once.
+    GameRun next = game("--headless --frames 30 --data-dir " + dir.string());
+    EXPECT_EQ(next.code, 0) << next.output;
+    keys = dump();
+    EXPECT_EQ(keys["currentGold_"], 250);
+    EXPECT_EQ(keys["dailyRewardOwed"], 0);
+    EXPECT_EQ(game("--headless --frames 30 --data-dir " + dir.string()).code, 0);
+    EXPECT_EQ(dump()["currentGold_"], 250);
+}
+
+TEST_F(Journeys, ADailyClaimPaysOneHundred) {
+    GameRun r = play("menu_daily_claim.txt", "--max-seconds 6");
+    ASSERT_EQ(r.code, 0) << r.output;
+    auto keys = dump();
+    EXPECT_EQ(keys["currentGold_"], 250);
+    EXPECT_EQ(keys["dailyRewardOwed"], 0);
+    EXPECT_EQ(keys["firstOpenforDailyRew"], 1);
 }
 
 }  // namespace
