@@ -6,12 +6,14 @@
 #include "engine/audio/recording_backend.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
+#include "engine/net/network.h"
 #include "engine/physics_scene/physics_scene.h"
 #include "engine/random/random.h"
 #include "engine/store/settings_store.h"
 #include "match/match_runner.h"
 #include "scenes/scene_contract.h"
 #include "scenes/scenes.h"
+#include "server/embedded_server.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -79,6 +81,21 @@ int runGame(const AppOptions& opts) {
         return 1;
     }
 
+    // The game server: the one named on the command line, else one of the game's own on loopback
+    // with its store in the data folder. It outlives the engine, so nothing ever talks to a
+    // server that has already gone.
+    std::unique_ptr<server::EmbeddedServer> ownServer;
+    std::string serverUrl = opts.server;
+    if (serverUrl.empty()) {
+        std::string why;
+        ownServer = server::EmbeddedServer::start({.database = dir / "server.db"}, &why);
+        if (ownServer) serverUrl = ownServer->baseUrl();
+        log::line(ownServer ? "Game server: the game's own at " + serverUrl
+                            : "Game server: the game's own could not start (" + why + "); online play is off");
+    } else {
+        log::line("Game server: " + serverUrl);
+    }
+
     RecordingBackend silent;  // outlives the engine: its sources switch off as the scene goes
     Engine engine;
     engine.store = store.get();
@@ -87,6 +104,9 @@ int runGame(const AppOptions& opts) {
     engine.sceneBuilt = checkSceneOnLoad;
     engine.setPhysics(std::make_unique<PhysicsScene>());
     engine.audio = &silent;
+    // Headless frames outrun the clock; while a request is out they keep to real time, so the
+    // requests' time-outs, counted in game time, are real seconds.
+    auto network = net::Network::attach(engine, {.baseUrl = serverUrl, .paceFrames = opts.headless});
 
     if (!opts.headless) return runWindow(engine, opts);
 

@@ -64,7 +64,9 @@ bool parseOptions(int argc, char** argv, AppOptions& o, std::string& message, in
     auto* modeOpt = app.add_option("--mode", o.mode, "Start this match directly: cpu, single or two (else the main menu)");
     auto* seedOpt = app.add_option("--seed", seed, "Seed of every random draw (a whole number)");
     auto* dirOpt = app.add_option("--data-dir", o.dataDir, "Where the stored settings and the log live");
-    app.add_option("--server", o.server, "Game server base address, e.g. http://127.0.0.1:8080");
+    auto* serverOpt = app.add_option("--server", o.server,
+                                     "Game server base address, e.g. http://127.0.0.1:8080 (default: a server of "
+                                     "the game's own on loopback, its store in the data folder)");
     app.add_flag("--until-end", o.untilEnd, "Headless: run until the (first) match ends");
     auto* maxOpt = app.add_option("--max-seconds", maxSeconds,
                                   "Headless: cap on simulated seconds (match time with --mode, else the run's "
@@ -132,6 +134,18 @@ bool parseOptions(int argc, char** argv, AppOptions& o, std::string& message, in
         return refuse(message, exitCode, "--inputs needs the file of a script.");
     if (shotOpt->count() && o.screenshot.empty())
         return refuse(message, exitCode, "--screenshot needs the file to write.");
+    if (serverOpt->count()) {
+        // The requests are the address followed by their path, so a trailing slash would double it.
+        while (!o.server.empty() && o.server.back() == '/') o.server.pop_back();
+        const bool scheme = o.server.rfind("http://", 0) == 0 || o.server.rfind("https://", 0) == 0;
+        const bool host = o.server.size() > (o.server.rfind("https://", 0) == 0 ? 8u : 7u);
+        bool clean = true;
+        for (unsigned char c : o.server) clean &= c > ' ' && c < 127 && c != '?' && c != '#';
+        if (!scheme || !host || !clean)
+            return refuse(message, exitCode,
+                          "--server takes the server's address, like http://127.0.0.1:8080, not " +
+                              shortQuote(o.server) + " (leave it out for the game's own server).");
+    }
 
     // Options that would silently do nothing in this combination.
     if (!o.headless) {
