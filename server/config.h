@@ -21,11 +21,32 @@ struct ServerConfig {
   std::int64_t seasonStartDay = 20089;  // 2025-01-01, in days since 1970-01-01 (UTC)
   int seasonDays = 30;
   std::int64_t leagueStartDay = 20089;
-  double ratePerSecond = 10;  // per identity; 0 turns the limit off
+  double ratePerSecond = 10;  // per identity (player, device, token); 0 turns the limit off
   double rateBurst = 100;
+  double addressRatePerSecond = 50;  // every game request, per client address; 0: off
+  double addressRateBurst = 500;
+  // Refused tokens per client address: past the burst, every token check from that address is
+  // refused until the bucket refills. 0.05 a second makes trying every device number take months.
+  double guessRatePerSecond = 0.05;
+  double guessBurst = 20;
+  // A match started this recently that gets a result equal to the pair's previous one, sent without
+  // a match id, is taken as a late resend of that previous result. 0 turns the rule off.
+  int shortestMatchSeconds = 20;
+  // A startGame for a pair whose newest match is open and this young answers with that match: it
+  // is a resend whose reply got lost, and a second open match could catch a resent result.
+  int startResendSeconds = 180;
   std::size_t maxTargetLength = 1024;
   std::size_t maxBodyLength = 4096;
+  std::size_t maxHeaderBytes = 8192;
   int maxOpenMatches = 32;
+  // The HTTP layer: network threads, and how long a connection may sit idle, take to send one
+  // request, or take to read one reply.
+  int networkThreads = 2;
+  int idleTimeoutSeconds = 30;
+  int requestTimeoutSeconds = 10;
+  int writeTimeoutSeconds = 10;
+  std::size_t maxConnections = 15000;
+  std::size_t maxConnectionsPerAddress = 64;
   bool logRequests = false;
   std::function<std::int64_t()> clock;  // Unix seconds; the system clock when empty
 };

@@ -1,16 +1,16 @@
 // The whole reference server: store, rank index, game and league endpoints behind one HTTP listener.
-// start() binds and prepares; run() serves until stop().
+// start() binds and prepares; run() serves until stop(), which may come from any thread.
 #pragma once
 
 #include <memory>
 
 #include "server/config.h"
 
-namespace httplib {
-class Server;
-}
-
 namespace bp::server {
+
+class HttpServer;
+struct HttpRequest;
+struct HttpReply;
 
 class DbPool;
 class RankIndex;
@@ -31,10 +31,13 @@ class GameServer {
   void stop();
 
   const ServerConfig& config() const { return config_; }
+  int port() const { return config_.port; }
   RankIndex& ranks() { return *ranks_; }
+  HttpServer& http() { return *http_; }
 
  private:
   void loadRanks();
+  HttpReply serve(const HttpRequest& req);
 
   ServerConfig config_;
   std::unique_ptr<DbPool> pool_;
@@ -42,7 +45,7 @@ class GameServer {
   std::unique_ptr<RankFeed> feed_;
   std::unique_ptr<GameService> game_;
   std::unique_ptr<LeagueService> league_;
-  std::unique_ptr<httplib::Server> http_;
+  std::unique_ptr<HttpServer> http_;
 };
 
 }  // namespace bp::server

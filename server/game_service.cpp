@@ -51,12 +51,15 @@ std::string registeredIdentity(std::int64_t id, std::string_view phone) {
   return std::to_string(id) + wire::kIdentitySeparator + std::string(phone);
 }
 
-// The parameters an operation takes, all required, nothing else allowed.
-std::optional<std::string> checkParams(const RequestTarget& r, std::initializer_list<std::string_view> names) {
+// The parameters an operation takes: all of `names`, any of `optional`, nothing else.
+std::optional<std::string> checkParams(const RequestTarget& r, std::initializer_list<std::string_view> names,
+                                       std::initializer_list<std::string_view> optional) {
   for (auto n : names)
     if (!r.find(n)) return "missing_parameter";
   for (const auto& [k, _] : r.params)
-    if (std::find(names.begin(), names.end(), k) == names.end()) return "unexpected_parameter";
+    if (std::find(names.begin(), names.end(), k) == names.end() &&
+        std::find(optional.begin(), optional.end(), k) == optional.end())
+      return "unexpected_parameter";
   return std::nullopt;
 }
 
@@ -72,14 +75,17 @@ Json refusal(std::string_view code) {
 }
 
 GameService::GameService(DbPool& pool, RankIndex& ranks, const ServerConfig& config)
-    : pool_(pool), ranks_(ranks), config_(config), limiter_(config.ratePerSecond, config.rateBurst) {}
+    : pool_(pool), ranks_(ranks), config_(config), limiter_(config.ratePerSecond, config.rateBurst),
+      addressLimiter_(config.addressRatePerSecond, config.addressRateBurst),
+      guessLimiter_(config.guessRatePerSecond, config.guessBurst) {}
 
 std::int64_t GameService::now() const {
   if (config_.clock) return config_.clock();
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-Json GameService::handle(std::string_view text) {
+Json GameService::handle(std::string_view text, std::string_view address) {
+  if (!address.empty() && !addressLimiter_.allow(address)) return refusal("rate_limited");
   auto parsed = parseRequestTarget(text);
   if (!parsed) return refusal("bad_request");
   const RequestTarget& r = *parsed;
@@ -88,6 +94,7 @@ Json GameService::handle(std::string_view text) {
     std::string_view name;
     Handler handler;
     std::initializer_list<std::string_view> params;
+    std::initializer_list<std::string_view> optional = {};
   };
   static const Op ops[] = {
       {"openGame", &GameService::openGame, {"phone_id", "hash"}},
@@ -99,15 +106,41 @@ Json GameService::handle(std::string_view text) {
       {"getOnlineCount", &GameService::getOnlineCount, {"room_id", "phone_id", "hash"}},
       {"getUsers2", &GameService::getUsers2, {"user_id", "score_limit", "hash"}},
       {"startGame", &GameService::startGame, {"user_id", "other_user", "phone_id", "hash"}},
-      {"gameData", &GameService::gameData, {"user_ids", "baskets", "phone_id", "hash"}},
+      {"gameData", &GameService::gameData, {"user_ids", "baskets", "phone_id", "hash"}, {wire::kMatchIdParam}},
   };
   for (const auto& op : ops) {
     if (op.name != r.operation) continue;
-    if (auto bad = checkParams(r, op.params)) return refusal(*bad);
-    if (!isLowerHex32(*r.find("hash"))) return refusal("bad_token");
-    return (this->*op.handler)(r);
+    if (auto bad = checkParams(r, op.params, op.optional)) return refusal(*bad);
+    // An address that has had too many tokens refused gets no answer about any token: the refusal
+    // itself would tell a guesser which device numbers are wrong.
+    if (!address.empty() && !guessLimiter_.peek(address)) {
+      std::lock_guard lock(guessLogMutex_);
+      ++guessRefusedSinceLog_;
+      return refusal("rate_limited");
+    }
+    Json reply = isLowerHex32(*r.find("hash")) ? (this->*op.handler)(r) : refusal("bad_token");
+    if (!address.empty() && reply["status"] == 0 && reply["code"] == "bad_token") noteRefusedToken(address);
+    return reply;
   }
   return refusal("unknown_operation");
+}
+
+void GameService::noteRefusedToken(std::string_view address) {
+  bool exhausted = guessLimiter_.take(address);
+  std::lock_guard lock(guessLogMutex_);
+  std::int64_t t = now();
+  if (exhausted)
+    logWarn("address " + std::string(address) + " had " + std::to_string(static_cast<long long>(config_.guessBurst)) +
+            " tokens refused in a row: its token checks are refused until it slows down (guessing device numbers?)");
+  if (guessRefusedSinceLog_ > 0 && t - guessLastLog_ >= 60) {
+    logWarn(std::to_string(guessRefusedSinceLog_) + " requests refused from addresses over the refused-token limit");
+    guessRefusedSinceLog_ = 0;
+    guessLastLog_ = t;
+  }
+}
+
+void GameService::lockPlayer(Db& w, std::int64_t id) {
+  if (w.dialect() == Dialect::Postgres) w.query("SELECT id FROM users WHERE id = ? FOR UPDATE", {id});
 }
 
 std::optional<GameService::User> GameService::loadUser(Db& db, std::int64_t id) {
@@ -154,7 +187,9 @@ Json GameService::openGame(const RequestTarget& r) {
     phone = identity.substr(sep + 1);
     if (!userId || !parseDeviceNumber(phone)) return refusal("bad_parameter");
   }
-  if (limited("i:" + identity)) return refusal("rate_limited");
+  // A registered identity is limited per player, whatever device number it claims: each guess at a
+  // player's device number is a new identity, but it is the same player.
+  if (limited(userId ? "u:" + std::to_string(*userId) : "i:" + identity)) return refusal("rate_limited");
   if (!tokensEqual(deriveToken(identity, config_.tokenOffset), hash)) return refusal("bad_token");
   auto db = pool_.borrow();
   if (userId) {
@@ -390,12 +425,24 @@ Json GameService::startGame(const RequestTarget& r) {
   std::int64_t matchId = 0;
   bool tooMany = false;
   pool_.write(*db, [&](Db& w) {
+    matchId = 0;
+    tooMany = false;
+    lockPlayer(w, me.id);
+    std::int64_t t = now();
+    // A resend whose first reply was lost gets the match the first one made, rather than a second
+    // open match that a resent result could later land on.
+    auto newest = w.query("SELECT id, open, started FROM matches WHERE user_id = ? AND other_id = ? ORDER BY id DESC LIMIT 1",
+                          {me.id, *other});
+    if (!newest.empty() && newest[0].integer(1) == 1 && newest[0].integer(2) >= t - config_.startResendSeconds) {
+      matchId = newest[0].integer(0);
+      return;
+    }
     auto open = w.query("SELECT COUNT(*) FROM (SELECT 1 FROM matches WHERE user_id = ? AND open = 1 LIMIT ?) AS o",
                         {me.id, std::int64_t{config_.maxOpenMatches}});
     tooMany = open[0].integer(0) >= config_.maxOpenMatches;
     if (tooMany) return;
     matchId = w.query("INSERT INTO matches(user_id, other_id, started, open) VALUES (?, ?, ?, 1) RETURNING id",
-                      {me.id, *other, now()})[0].integer(0);
+                      {me.id, *other, t})[0].integer(0);
   });
   if (tooMany) return refusal("too_many_open_matches");
   Json j;
@@ -409,58 +456,91 @@ Json GameService::gameData(const RequestTarget& r) {
   auto goals = parsePair(*r.find("baskets"), 3);
   if (!ids || !goals || ids->second <= 0 || ids->first == ids->second) return refusal("bad_parameter");
   if (goals->first > kMaxGoals || goals->second > kMaxGoals) return refusal("bad_parameter");
+  std::optional<std::int64_t> echoed;
+  if (const std::string* m = r.find(wire::kMatchIdParam)) {
+    echoed = parseId(*m);
+    if (!echoed) return refusal("bad_parameter");
+  }
   auto db = pool_.borrow();
   auto checked = checkUser(*db, std::to_string(ids->first), *r.find("hash"), r.find("phone_id"));
   if (auto* no = std::get_if<Refusal>(&checked)) return refusal(no->code);
   const User& me = std::get<User>(checked);
   const std::int64_t other = ids->second, own = goals->first, theirs = goals->second;
-  const bool pg = db->dialect() == Dialect::Postgres;
 
-  enum class Outcome { Counted, Duplicate, NoMatch } outcome = Outcome::NoMatch;
-  struct Change {
-    std::int64_t id, score, version;
-  };
-  std::vector<Change> changes;
+  enum class Outcome { Counted, Duplicate, NoMatch, Differs } outcome = Outcome::NoMatch;
+  std::optional<std::pair<std::int64_t, std::int64_t>> change;  // the player's new score and version
   std::int64_t myScore = me.score;
   pool_.write(*db, [&](Db& w) {
-    changes.clear();
+    change.reset();
     outcome = Outcome::NoMatch;
     myScore = me.score;
+    lockPlayer(w, me.id);
     std::int64_t t = now();
-    auto open = w.query(std::string("SELECT id FROM matches WHERE user_id = ? AND other_id = ? AND open = 1 "
-                                    "ORDER BY id DESC LIMIT 1") + (pg ? " FOR UPDATE" : ""),
-                        {me.id, other});
-    if (open.empty()) {
-      // A resend of a result already counted (the reply got lost) is acknowledged, not counted again.
-      auto last = w.query("SELECT own_goals, other_goals, finished FROM matches WHERE user_id = ? AND other_id = ? "
-                          "AND open = 0 ORDER BY id DESC LIMIT 1",
-                          {me.id, other});
-      if (!last.empty() && !last[0].isNull(0) && last[0].integer(0) == own && last[0].integer(1) == theirs &&
-          last[0].integer(2) >= t - kDuplicateResultWindow)
-        outcome = Outcome::Duplicate;
-      return;
+    auto sameResult = [&](const Row& m, std::size_t col) {
+      return !m.isNull(col) && m.integer(col) == own && m.integer(col + 1) == theirs;
+    };
+    std::int64_t target = 0;
+    if (echoed) {
+      // The game's own client names the match: the result lands on it or nowhere.
+      auto m = w.query("SELECT open, own_goals, other_goals FROM matches WHERE id = ? AND user_id = ? AND other_id = ?",
+                       {*echoed, me.id, other});
+      if (m.empty()) return;
+      if (m[0].integer(0) == 0) {
+        // Closed: by this very result (a resend), by another result, or by the leaver penalty.
+        if (sameResult(m[0], 1))
+          outcome = Outcome::Duplicate;
+        else if (!m[0].isNull(1))
+          outcome = Outcome::Differs;
+        return;
+      }
+      target = *echoed;
+    } else {
+      // Without a match id a result belongs to the pair's newest match. Older open matches were
+      // left (they wait for the leaver penalty), and a result can no longer be meant for them.
+      auto newest = w.query(
+          "SELECT id, open, own_goals, other_goals, started, finished FROM matches WHERE user_id = ? AND other_id = ? "
+          "ORDER BY id DESC LIMIT 1",
+          {me.id, other});
+      if (newest.empty()) return;
+      const Row& n = newest[0];
+      if (n.integer(1) == 0) {
+        // A resend of the result already counted (its reply got lost) is acknowledged, not counted again.
+        if (sameResult(n, 2) && n.integer(5) >= t - kDuplicateResultWindow) outcome = Outcome::Duplicate;
+        return;
+      }
+      if (config_.shortestMatchSeconds > 0 && n.integer(4) > t - config_.shortestMatchSeconds) {
+        // No match is played this fast: the same result as the previous match, just after this one
+        // began, is that previous result sent again late.
+        auto previous = w.query(
+            "SELECT own_goals, other_goals, finished FROM matches WHERE user_id = ? AND other_id = ? AND id < ? "
+            "AND open = 0 ORDER BY id DESC LIMIT 1",
+            {me.id, other, n.integer(0)});
+        if (!previous.empty() && sameResult(previous[0], 0) && previous[0].integer(2) >= t - kDuplicateResultWindow) {
+          outcome = Outcome::Duplicate;
+          return;
+        }
+      }
+      target = n.integer(0);
     }
     if (w.exec("UPDATE matches SET open = 0, own_goals = ?, other_goals = ?, finished = ? WHERE id = ? AND open = 1",
-               {own, theirs, t, open[0].integer(0)}) != 1)
+               {own, theirs, t, target}) != 1)
       return;
     outcome = Outcome::Counted;
     if (own == theirs) return;
-    const std::int64_t winner = own > theirs ? me.id : other, loser = own > theirs ? other : me.id;
-    // Rows are locked in id order so two results touching the same players cannot deadlock.
-    for (std::int64_t id : {std::min(winner, loser), std::max(winner, loser)}) {
-      bool won = id == winner;
-      std::int64_t delta = won ? wire::kScoreStep : -wire::kScoreStep;
-      auto rows = w.query(
-          "UPDATE users SET score = CASE WHEN score + ? < 0 THEN 0 ELSE score + ? END, win = win + ?, "
-          "loss = loss + ?, ver = ver + 1 WHERE id = ? RETURNING score, ver" + announcing(),
-          {delta, delta, std::int64_t{won ? 1 : 0}, std::int64_t{won ? 0 : 1}, id});
-      if (rows.empty()) continue;
-      changes.push_back({id, rows[0].integer(0), rows[0].integer(1)});
-      if (id == me.id) myScore = rows[0].integer(0);
-    }
+    // Only the reporting player moves: the opponent shown in the lobby never played this match.
+    const bool won = own > theirs;
+    const std::int64_t delta = won ? wire::kScoreStep : -wire::kScoreStep;
+    auto rows = w.query(
+        "UPDATE users SET score = CASE WHEN score + ? < 0 THEN 0 ELSE score + ? END, win = win + ?, "
+        "loss = loss + ?, ver = ver + 1 WHERE id = ? RETURNING score, ver" + announcing(),
+        {delta, delta, std::int64_t{won ? 1 : 0}, std::int64_t{won ? 0 : 1}, me.id});
+    if (rows.empty()) return;
+    change = {rows[0].integer(0), rows[0].integer(1)};
+    myScore = rows[0].integer(0);
   });
-  for (const auto& c : changes) ranks_.set(c.id, c.score, c.version);
+  if (change) ranks_.set(me.id, change->first, change->second);
   if (outcome == Outcome::NoMatch) return refusal("no_open_match");
+  if (outcome == Outcome::Differs) return refusal("match_closed");
   Json j;
   j["status"] = 1;
   j["counted"] = outcome == Outcome::Counted ? 1 : 0;

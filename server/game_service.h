@@ -26,8 +26,9 @@ class GameService {
  public:
   GameService(DbPool& pool, RankIndex& ranks, const ServerConfig& config);
 
-  // `operationAndParams` is the raw text after the game path, e.g. "openGame&phone_id=...&hash=...".
-  Json handle(std::string_view operationAndParams);
+  // `operationAndParams` is the raw text after the game path, e.g. "openGame&phone_id=...&hash=...";
+  // `address` is the client's address key for the limits per address (none when empty).
+  Json handle(std::string_view operationAndParams, std::string_view address = {});
 
   std::int64_t now() const;
 
@@ -58,6 +59,10 @@ class GameService {
   Checked checkUser(Db& db, std::string_view userId, std::string_view hash, const std::string* phone);
   std::optional<User> loadUser(Db& db, std::int64_t id);
   bool limited(std::string_view identity) { return !limiter_.allow(identity); }
+  void noteRefusedToken(std::string_view address);
+  // On PostgreSQL, locks the player's row for the rest of the transaction, so that one player's
+  // match writes run one after another (SQLite's single writer already does that).
+  void lockPlayer(Db& w, std::int64_t id);
   // Ends the RETURNING list of a statement that changes a player's score: on PostgreSQL it tells the
   // other server processes on the same store when the transaction commits, in the same round trip.
   std::string announcing() const;
@@ -65,7 +70,10 @@ class GameService {
   DbPool& pool_;
   RankIndex& ranks_;
   const ServerConfig& config_;
-  RateLimiter limiter_;
+  RateLimiter limiter_, addressLimiter_, guessLimiter_;
+  std::mutex guessLogMutex_;
+  std::int64_t guessRefusedSinceLog_ = 0;
+  std::int64_t guessLastLog_ = 0;
   std::mutex countMutex_;
   std::int64_t bigCount_[wire::kRooms + 1] = {};
   std::int64_t bigCountAt_[wire::kRooms + 1] = {};

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <iostream>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <thread>
 
 #include "server/game_server.h"
@@ -49,6 +50,35 @@ int main(int argc, char** argv) {
   app.add_option("--rate-per-second", config.ratePerSecond, "requests per second one identity may make (0: no limit)")
       ->capture_default_str();
   app.add_option("--rate-burst", config.rateBurst, "requests one identity may make in a burst")->capture_default_str();
+  app.add_option("--address-rate-per-second", config.addressRatePerSecond,
+                 "game requests per second one client address may make (0: no limit)")
+      ->capture_default_str();
+  app.add_option("--address-rate-burst", config.addressRateBurst, "game requests one address may make in a burst")
+      ->capture_default_str();
+  app.add_option("--guess-rate-per-second", config.guessRatePerSecond,
+                 "refused tokens per second an address may have before its token checks are refused (0: no limit)")
+      ->capture_default_str();
+  app.add_option("--guess-burst", config.guessBurst, "refused tokens an address may have in a burst")->capture_default_str();
+  app.add_option("--shortest-match", config.shortestMatchSeconds,
+                 "seconds: a result without a match id this soon after its match began, equal to the previous one, "
+                 "is a late resend of it (0: off)")
+      ->capture_default_str();
+  app.add_option("--start-resend", config.startResendSeconds,
+                 "seconds: a startGame for a pair whose newest match is open and this young answers with that match")
+      ->capture_default_str();
+  app.add_option("--network-threads", config.networkThreads, "threads that carry the connections")
+      ->check(CLI::Range(1, 64))
+      ->capture_default_str();
+  app.add_option("--idle-timeout", config.idleTimeoutSeconds, "seconds a connection may wait with no request begun")
+      ->check(CLI::Range(1, 86400))
+      ->capture_default_str();
+  app.add_option("--request-timeout", config.requestTimeoutSeconds, "seconds a client has to send one whole request")
+      ->check(CLI::Range(1, 3600))
+      ->capture_default_str();
+  app.add_option("--max-connections", config.maxConnections, "open connections in all")->capture_default_str();
+  app.add_option("--max-connections-per-address", config.maxConnectionsPerAddress,
+                 "open connections from one client address")
+      ->capture_default_str();
   app.add_option("--sqlite-sync", sync, "SQLite durability: full (every commit reaches the disk) or normal")
       ->check(CLI::IsMember({"full", "normal"}))
       ->capture_default_str();
@@ -84,6 +114,18 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGINT);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
   std::signal(SIGPIPE, SIG_IGN);
+
+  // Every connection is a descriptor: take all the process may have, and keep some for the store.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+    if (files.rlim_cur != RLIM_INFINITY && files.rlim_cur < config.maxConnections + 256 + 2 * static_cast<rlim_t>(config.threads)) {
+      std::size_t fit = files.rlim_cur > 512 ? files.rlim_cur - 256 - 2 * config.threads : 64;
+      logWarn("only " + std::to_string(files.rlim_cur) + " descriptors: at most " + std::to_string(fit) + " connections");
+      config.maxConnections = fit;
+    }
+  }
 
   try {
     GameServer server(config);

@@ -16,6 +16,10 @@ class RateLimiter {
   RateLimiter(double perSecond, double burst) : perSecond_(perSecond), burst_(burst) {}
   // True when the call may go ahead; a rate of 0 or less lets everything through.
   bool allow(std::string_view identity);
+  // Whether a call would go ahead now, taking nothing.
+  bool peek(std::string_view identity);
+  // Takes one call's worth (never below empty); true when that empties the bucket.
+  bool take(std::string_view identity);
 
  private:
   struct Bucket {
@@ -26,6 +30,9 @@ class RateLimiter {
     std::mutex mutex;
     std::unordered_map<std::string, Bucket> buckets;
   };
+  enum class Mode { Allow, Peek, Take };
+  bool visit(std::string_view identity, Mode mode);
+
   static constexpr std::size_t kShards = 32;
   static constexpr std::size_t kMaxPerShard = 1 << 16;
 

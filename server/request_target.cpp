@@ -1,5 +1,7 @@
 #include "server/request_target.h"
 
+#include <algorithm>
+
 namespace bp::server {
 
 namespace {
@@ -58,6 +60,38 @@ std::optional<RequestTarget> parseRequestTarget(std::string_view text) {
     }
     if (amp == std::string_view::npos) break;
     pos = amp + 1;
+  }
+  return out;
+}
+
+std::string maskSecrets(std::string_view target) {
+  // Game targets put their first parameter after '&', league targets after '?'.
+  std::size_t q = target.find('?'), a = target.find('&');
+  std::size_t cut = std::min(q, a);
+  if (cut == std::string_view::npos) return std::string(target);
+  std::string out(target.substr(0, cut + 1));
+  std::size_t pos = cut + 1;
+  for (bool first = true;; first = false) {
+    std::size_t end = target.find('&', pos);
+    std::string_view piece = target.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+    std::size_t eq = piece.find('=');
+    auto name = percentDecode(piece.substr(0, eq));
+    bool secret = !name;
+    if (name) {
+      std::string lower;
+      for (char c : *name) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+      for (std::string_view s : {"hash", "phone_id", "sess_id"})
+        if (lower.find(s) != std::string::npos) secret = true;
+    }
+    if (!first) out += target[pos - 1];
+    if (!secret)
+      out += piece;
+    else if (name && eq != std::string_view::npos)
+      out.append(piece.substr(0, eq)).append("=***");
+    else
+      out += "***";
+    if (end == std::string_view::npos) break;
+    pos = end + 1;
   }
   return out;
 }

@@ -24,6 +24,12 @@ struct RequestTarget {
 // Nothing when the text is malformed: bad escapes, an empty or repeated name, an empty operation.
 std::optional<RequestTarget> parseRequestTarget(std::string_view text);
 
+// The target as the request log may show it: the values of every parameter whose name, once
+// percent-decoded and in any letter case, is a token or a device number (hash, phone_id, sess_id)
+// become "***"; so does any piece whose name cannot be decoded. The device number is as secret as
+// the token, which the wire format derives from it.
+std::string maskSecrets(std::string_view target);
+
 // Strict decimal: digits only, at most `maxDigits` of them.
 std::optional<std::int64_t> parseDecimal(std::string_view text, int maxDigits = 18);
 

@@ -34,6 +34,7 @@ CREATE TABLE IF NOT EXISTS matches(
   other_goals INT,
   finished INT);
 CREATE INDEX IF NOT EXISTS matches_user ON matches(user_id, open, other_id, id);
+CREATE INDEX IF NOT EXISTS matches_pair ON matches(user_id, other_id, id);
 CREATE TABLE IF NOT EXISTS presence(
   user_id INT NOT NULL,
   room INT NOT NULL,

@@ -36,6 +36,10 @@ inline constexpr char kIdentitySeparator = '_';
 inline constexpr int kDeviceNumberMin = 100000;
 inline constexpr int kDeviceNumberMax = 999998;
 
+// Optional on gameData: the "match_id" startGame answered with, echoed so that the result lands on
+// that match or nowhere. A result without it goes to the pair's newest match.
+inline constexpr std::string_view kMatchIdParam = "match_id";
+
 inline constexpr int kBoardPageSize = 10;
 inline constexpr int kScoreStep = 25;         // a win adds it, a loss or a leaver penalty takes it
 inline constexpr int kForfeitOwnGoals = 0;    // a quit match is reported as 0 to 5

@@ -80,9 +80,7 @@ TEST_P(ConcurrentWrites, ResultsSentTogetherFromManyConnectionsAreEachCountedOnc
     EXPECT_EQ(counted, 1) << "player " << i;
     bool won = i % 2 == 0;
     std::int64_t& mine = expected[players[i].id];
-    std::int64_t& theirs = expected[1 + i];
-    mine = std::max<std::int64_t>(0, mine + (won ? 25 : -25));
-    theirs = std::max<std::int64_t>(0, theirs + (won ? -25 : 25));
+    mine = std::max<std::int64_t>(0, mine + (won ? 25 : -25));  // the opponents' scores stay as they were
     auto info = myInfo(players[i]);
     EXPECT_EQ(info["win"], won ? 1 : 0);
     EXPECT_EQ(info["loss"], won ? 0 : 1);

@@ -72,7 +72,8 @@ TEST_P(PlayerLife, FromFirstOpenToPenalty) {
   EXPECT_EQ(count(me, 2)["online_count"], 0);
   EXPECT_EQ(count(me, 4)["status"], 0);
 
-  // A won match moves both players by 25.
+  // A won match moves the player by 25; the opponent shown in the lobby never played and keeps
+  // their score.
   std::int64_t opponent = users["users"][0][0];
   std::int64_t opponentScore = users["users"][0][2];
   auto start = startGame(me, opponent);
@@ -90,7 +91,7 @@ TEST_P(PlayerLife, FromFirstOpenToPenalty) {
   for (const auto& u : after["users"])
     if (u[0] == opponent) {
       seen = true;
-      EXPECT_EQ(u[2], std::max<std::int64_t>(0, opponentScore - 25));
+      EXPECT_EQ(u[2], opponentScore);
     }
   EXPECT_TRUE(seen);
 

@@ -26,7 +26,8 @@ Child launch(const std::string& db) {
     dup2(out[1], 1);
     close(out[0]);
     std::string bin = std::string(BP_BINARY_DIR) + "/server/brawlpitch-server";
-    execl(bin.c_str(), bin.c_str(), "--listen", "127.0.0.1:0", "--db", db.c_str(), "--seed-players", "30", nullptr);
+    execl(bin.c_str(), bin.c_str(), "--listen", "127.0.0.1:0", "--db", db.c_str(), "--seed-players", "30", "--shortest-match", "0",
+          nullptr);
     _exit(127);
   }
   close(out[1]);

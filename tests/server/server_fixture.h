@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "server/game_server.h"
+#include "server/http_server.h"
 #include "server/log.h"
 #include "server/rank_index.h"
 #include "server/token.h"
@@ -101,6 +102,9 @@ class ServerTest : public ::testing::TestWithParam<std::string> {
     server::ServerConfig c;
     c.port = 0;
     c.threads = 8;
+    // Matches here take no time at all, so the rule that reads a result sent right after a match
+    // began as a late resend of the previous one is off unless a test turns it on.
+    c.shortestMatchSeconds = 0;
     if (GetParam() == "postgresql") {
       if (url_.empty()) url_ = freshPgDatabase(pgName_);
       c.db.url = url_;

@@ -1,0 +1,411 @@
+#include "server/http_server.h"
+
+#include <utility>  // Asio 1.18 uses std::exchange without including it
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "server/log.h"
+
+namespace bp::server {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using boost::system::error_code;
+
+namespace {
+
+constexpr const char* kJson = "application/json; charset=utf-8";
+constexpr std::size_t kMaxDrainBytes = 1 << 20;
+constexpr std::chrono::milliseconds kDrainTime{1000};
+constexpr std::chrono::milliseconds kAcceptBackoff{50};
+
+std::string keyOf(const asio::ip::address& a) {
+  if (a.is_v6() && a.to_v6().is_v4_mapped()) return asio::ip::make_address_v4(asio::ip::v4_mapped, a.to_v6()).to_string();
+  if (a.is_v4()) return a.to_string();
+  auto bytes = a.to_v6().to_bytes();
+  for (std::size_t i = 8; i < bytes.size(); ++i) bytes[i] = 0;
+  return asio::ip::address_v6(bytes).to_string() + "/64";
+}
+
+}  // namespace
+
+std::string addressKey(const std::string& address) {
+  error_code ec;
+  auto a = asio::ip::make_address(address, ec);
+  return ec ? address : keyOf(a);
+}
+
+class Session;
+
+struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
+  Impl(HttpLimits l, Handler h, Quick q, ErrorBody e)
+      : limits(l), handler(std::move(h)), quick(std::move(q)), errorBody(std::move(e)),
+        acceptor(ioc), acceptRetry(ioc), workers(std::max(1, l.workers)) {}
+
+  void accept();
+  void admit(tcp::socket socket);
+  void forget(Session* s, const std::string& key);
+  void noteRefused(const std::string& key, const char* why);
+
+  HttpLimits limits;
+  Handler handler;
+  Quick quick;
+  ErrorBody errorBody;
+  asio::io_context ioc;
+  tcp::acceptor acceptor;
+  asio::steady_timer acceptRetry;
+  asio::thread_pool workers;
+
+  mutable std::mutex mutex;  // guards what follows
+  bool stopping = false;
+  std::unordered_map<std::string, std::size_t> perAddress;
+  std::unordered_map<Session*, std::weak_ptr<Session>> sessions;
+  std::chrono::steady_clock::time_point lastRefusalLog{};
+  std::size_t refusedSinceLog = 0;
+
+  std::atomic<std::size_t> refused{0}, timedOut{0}, requests{0};
+  std::atomic<bool> stoppingFast{false};
+};
+
+// One client connection. Every step runs on the connection's strand; at most one request is in
+// hand at a time, so pipelined requests wait in the buffer (and, past it, in the kernel).
+class Session : public std::enable_shared_from_this<Session> {
+ public:
+  Session(std::shared_ptr<HttpServer::Impl> server, tcp::socket socket, std::string key, std::string remote)
+      : srv_(std::move(server)), socket_(std::move(socket)), timer_(socket_.get_executor()),
+        buffer_(srv_->limits.maxHeaderBytes + srv_->limits.maxBodyBytes + 1024), key_(std::move(key)),
+        remote_(std::move(remote)) {}
+  ~Session() { srv_->forget(this, key_); }
+
+  void start() {
+    asio::dispatch(socket_.get_executor(), [self = shared_from_this()] { self->waitForRequest(); });
+  }
+  void postStop() {
+    asio::post(socket_.get_executor(), [self = shared_from_this()] { self->onStop(); });
+  }
+
+  // The server stops: a connection between requests closes now, one mid-reply after its reply.
+  void onStop() {
+    keepAlive_ = false;
+    if (phase_ == Phase::Idle || phase_ == Phase::Reading) close();
+  }
+
+ private:
+  enum class Phase { Idle, Reading, Busy, Writing, Closing };
+
+  void arm(std::chrono::milliseconds after, bool counts) {
+    ++generation_;
+    timer_.expires_after(after);
+    timer_.async_wait([self = shared_from_this(), g = generation_, counts](error_code ec) {
+      if (ec || g != self->generation_ || self->closed_) return;
+      if (counts) ++self->srv_->timedOut;
+      self->close();
+    });
+  }
+  void disarm() {
+    ++generation_;
+    timer_.cancel();
+  }
+
+  void waitForRequest() {
+    if (closed_) return;
+    if (srv_->stoppingFast) return close();
+    phase_ = Phase::Idle;
+    parser_.emplace();
+    parser_->header_limit(static_cast<std::uint32_t>(srv_->limits.maxHeaderBytes));
+    parser_->body_limit(srv_->limits.maxBodyBytes);
+    if (buffer_.size() > 0) return readRequest();  // the next pipelined request is already here
+    arm(srv_->limits.idleTimeout, false);
+    socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this()](error_code ec) {
+      if (ec || self->closed_) return self->close();
+      self->readRequest();
+    });
+  }
+
+  void readRequest() {
+    phase_ = Phase::Reading;
+    // The whole request, however it trickles in, must arrive within the request time-out.
+    arm(srv_->limits.requestTimeout, true);
+    http::async_read_header(socket_, buffer_, *parser_, [self = shared_from_this()](error_code ec, std::size_t) {
+      self->onHeader(ec);
+    });
+  }
+
+  void onHeader(error_code ec) {
+    if (closed_) return;
+    if (ec) return onReadError(ec);
+    auto& req = parser_->get();
+    if (parser_->is_done()) return onRequest();
+    if (beast::iequals(req[http::field::expect], "100-continue")) {
+      auto cont = std::make_shared<http::response<http::empty_body>>(http::status::continue_, req.version());
+      http::async_write(socket_, *cont, [self = shared_from_this(), cont](error_code ec, std::size_t) {
+        if (ec) return self->close();
+        self->readBody();
+      });
+      return;
+    }
+    readBody();
+  }
+
+  void readBody() {
+    http::async_read(socket_, buffer_, *parser_, [self = shared_from_this()](error_code ec, std::size_t) {
+      if (self->closed_) return;
+      if (ec) return self->onReadError(ec);
+      self->onRequest();
+    });
+  }
+
+  void onReadError(error_code ec) {
+    if (ec == http::error::header_limit) return replyAndClose(431);
+    if (ec == http::error::body_limit || ec == http::error::buffer_overflow) return replyAndClose(413);
+    if (ec.category() == http::make_error_code(http::error::end_of_stream).category() &&
+        ec != http::error::end_of_stream && ec != http::error::partial_message)
+      return replyAndClose(400);  // not HTTP at all: a TLS hello, say
+    close();
+  }
+
+  void onRequest() {
+    disarm();
+    ++srv_->requests;
+    auto msg = parser_->release();
+    version_ = msg.version();
+    keepAlive_ = msg.keep_alive() && !srv_->stoppingFast;
+    auto req = std::make_shared<HttpRequest>();
+    req->method = std::string(msg.method_string());
+    req->target = std::string(msg.target());
+    req->body = std::move(msg.body());
+    req->remote = remote_;
+    req->address = key_;
+    phase_ = Phase::Busy;
+    if (srv_->quick && srv_->quick(*req)) return respond(run(*req));
+    // The worker posts the reply back to this connection's strand; the guard keeps the network
+    // loop alive meanwhile, even when this was the last connection of a stopping server.
+    asio::post(srv_->workers, [self = shared_from_this(), req, guard = asio::make_work_guard(srv_->ioc)] {
+      HttpReply reply = self->run(*req);
+      asio::post(self->socket_.get_executor(), [self, reply = std::move(reply)]() mutable { self->respond(std::move(reply)); });
+    });
+  }
+
+  HttpReply run(const HttpRequest& req) {
+    try {
+      return srv_->handler(req);
+    } catch (const std::exception& e) {
+      logError(std::string("request handler failed: ") + e.what());
+    } catch (...) {
+      logError("request handler failed");
+    }
+    return {500, srv_->errorBody(500)};
+  }
+
+  void replyAndClose(int status) {
+    keepAlive_ = false;
+    disarm();
+    respond({status, srv_->errorBody(status)});
+  }
+
+  void respond(HttpReply reply) {
+    if (closed_) return;
+    phase_ = Phase::Writing;
+    if (srv_->stoppingFast) keepAlive_ = false;
+    auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(reply.status), version_);
+    res->set(http::field::content_type, kJson);
+    res->body() = std::move(reply.body);
+    res->keep_alive(keepAlive_);
+    res->prepare_payload();
+    arm(srv_->limits.writeTimeout, true);
+    http::async_write(socket_, *res, [self = shared_from_this(), res](error_code ec, std::size_t) {
+      if (self->closed_) return;
+      self->disarm();
+      if (ec) return self->close();
+      if (!self->keepAlive_) return self->drainAndClose();
+      self->waitForRequest();
+    });
+  }
+
+  // Closing with unread bytes in the socket would reset the connection, and the client could lose
+  // the reply just sent (a refused oversized body, say); so the rest is read and dropped first.
+  void drainAndClose() {
+    phase_ = Phase::Closing;
+    error_code ignored;
+    socket_.shutdown(tcp::socket::shutdown_send, ignored);
+    arm(kDrainTime, false);
+    drain();
+  }
+  void drain() {
+    socket_.async_read_some(asio::buffer(discard_), [self = shared_from_this()](error_code ec, std::size_t n) {
+      self->drained_ += n;
+      if (ec || self->closed_ || self->drained_ > kMaxDrainBytes) return self->close();
+      self->drain();
+    });
+  }
+
+  void close() {
+    if (closed_) return;
+    closed_ = true;
+    phase_ = Phase::Closing;
+    disarm();
+    error_code ignored;
+    socket_.shutdown(tcp::socket::shutdown_both, ignored);
+    socket_.close(ignored);
+  }
+
+  std::shared_ptr<HttpServer::Impl> srv_;
+  tcp::socket socket_;
+  asio::steady_timer timer_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  std::string key_, remote_;
+  Phase phase_ = Phase::Idle;
+  unsigned version_ = 11;
+  bool keepAlive_ = true, closed_ = false;
+  std::uint64_t generation_ = 0;
+  std::size_t drained_ = 0;
+  char discard_[4096];
+};
+
+void HttpServer::Impl::accept() {
+  acceptor.async_accept(asio::make_strand(ioc), [self = shared_from_this()](error_code ec, tcp::socket socket) {
+    if (!self->acceptor.is_open()) return;
+    if (!ec) {
+      self->admit(std::move(socket));
+    } else if (ec != asio::error::operation_aborted) {
+      // Out of descriptors, most likely: wait a moment instead of spinning on the error.
+      self->acceptRetry.expires_after(kAcceptBackoff);
+      self->acceptRetry.async_wait([self](error_code) { self->accept(); });
+      return;
+    }
+    self->accept();
+  });
+}
+
+void HttpServer::Impl::admit(tcp::socket socket) {
+  error_code ec;
+  auto peer = socket.remote_endpoint(ec);
+  if (ec) return;
+  std::string key = keyOf(peer.address());
+  {
+    std::lock_guard lock(mutex);
+    const char* why = stopping                                                      ? nullptr
+                      : sessions.size() >= limits.maxConnections                   ? "the server is full"
+                      : perAddress[key] >= limits.maxConnectionsPerAddress ? "too many connections from it"
+                                                                                    : "";
+    if (!why || *why) {
+      if (perAddress[key] == 0) perAddress.erase(key);
+      ++refused;
+      if (why) noteRefused(key, why);
+      socket.close(ec);
+      return;
+    }
+    ++perAddress[key];
+  }
+  socket.set_option(tcp::no_delay(true), ec);  // small replies must leave at once
+  auto session = std::make_shared<Session>(shared_from_this(), std::move(socket), key, peer.address().to_string());
+  {
+    std::lock_guard lock(mutex);
+    sessions.emplace(session.get(), session);
+  }
+  session->start();
+}
+
+void HttpServer::Impl::noteRefused(const std::string& key, const char* why) {
+  // One line a second at most, however hard the door is knocked on.
+  ++refusedSinceLog;
+  auto now = std::chrono::steady_clock::now();
+  if (now - lastRefusalLog < std::chrono::seconds(1)) return;
+  logWarn("refused a connection from " + key + ": " + why + " (" + std::to_string(refusedSinceLog) +
+          " refused since the last note)");
+  lastRefusalLog = now;
+  refusedSinceLog = 0;
+}
+
+void HttpServer::Impl::forget(Session* s, const std::string& key) {
+  std::lock_guard lock(mutex);
+  sessions.erase(s);
+  auto it = perAddress.find(key);
+  if (it != perAddress.end() && --it->second == 0) perAddress.erase(it);
+}
+
+HttpServer::HttpServer(HttpLimits limits, Handler handler, Quick quick, ErrorBody errorBody)
+    : impl_(std::make_shared<Impl>(limits, std::move(handler), std::move(quick), std::move(errorBody))) {}
+
+HttpServer::~HttpServer() {
+  stop();
+  // Whatever is still queued (the stop itself, when run() never ran) holds the server alive; run
+  // it out so nothing is left behind.
+  impl_->ioc.restart();
+  impl_->ioc.run();
+  impl_->workers.join();
+}
+
+int HttpServer::bind(const std::string& host, int port) {
+  error_code ec;
+  auto address = asio::ip::make_address(host, ec);
+  if (ec) {
+    tcp::resolver resolver(impl_->ioc);
+    auto found = resolver.resolve(host, std::to_string(port), ec);
+    if (ec || found.empty()) throw std::runtime_error("cannot resolve " + host);
+    address = found.begin()->endpoint().address();
+  }
+  tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
+  auto& a = impl_->acceptor;
+  a.open(endpoint.protocol());
+  a.set_option(asio::socket_base::reuse_address(true));
+  a.bind(endpoint, ec);
+  if (ec) throw std::runtime_error("cannot bind to " + host + ":" + std::to_string(port) + ": " + ec.message());
+  a.listen(asio::socket_base::max_listen_connections);
+  return a.local_endpoint().port();
+}
+
+void HttpServer::run() {
+  asio::post(impl_->ioc, [impl = impl_] {
+    if (!impl->stoppingFast) impl->accept();
+  });
+  std::vector<std::thread> extra;
+  for (int i = 1; i < impl_->limits.networkThreads; ++i) extra.emplace_back([this] { impl_->ioc.run(); });
+  impl_->ioc.run();
+  for (auto& t : extra) t.join();
+  impl_->workers.join();
+}
+
+void HttpServer::stop() {
+  std::vector<std::shared_ptr<Session>> open;
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->stopping) return;
+    impl_->stopping = true;
+    impl_->stoppingFast = true;
+    for (auto& [_, weak] : impl_->sessions)
+      if (auto s = weak.lock()) open.push_back(std::move(s));
+  }
+  asio::post(impl_->ioc, [impl = impl_] {
+    error_code ignored;
+    impl->acceptor.close(ignored);
+    impl->acceptRetry.cancel();
+  });
+  for (auto& s : open) s->postStop();
+}
+
+HttpServer::Counts HttpServer::counts() const {
+  Counts c;
+  {
+    std::lock_guard lock(impl_->mutex);
+    c.open = impl_->sessions.size();
+  }
+  c.refused = impl_->refused;
+  c.timedOut = impl_->timedOut;
+  c.requests = impl_->requests;
+  return c;
+}
+
+}  // namespace bp::server

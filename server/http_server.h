@@ -1,0 +1,75 @@
+// The server's HTTP/1.1 layer, event-driven on Boost.Beast and Asio: a few network threads carry
+// every connection, and the requests that touch the store run on a pool of workers, so a slow or
+// idle client costs a socket and a few kilobytes, never a thread. Requests on one connection
+// (pipelined or not) are answered one after another in the order they came.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace bp::server {
+
+struct HttpRequest {
+  std::string method, target, body;
+  std::string remote;   // the peer's address as text
+  std::string address;  // what limits per address count on: the IPv4 address, or an IPv6 /64
+};
+
+struct HttpReply {
+  int status = 200;
+  std::string body;  // always JSON
+};
+
+struct HttpLimits {
+  int networkThreads = 2;
+  int workers = 16;
+  std::chrono::milliseconds idleTimeout{30000};     // an open connection with no request begun
+  std::chrono::milliseconds requestTimeout{10000};  // from a request's first byte to its last
+  std::chrono::milliseconds writeTimeout{10000};    // a reply the client does not take in
+  std::size_t maxHeaderBytes = 8192;
+  std::size_t maxBodyBytes = 4096;
+  std::size_t maxConnections = 15000;
+  std::size_t maxConnectionsPerAddress = 64;
+};
+
+class HttpServer {
+ public:
+  using Handler = std::function<HttpReply(const HttpRequest&)>;
+  // True for requests cheap enough to answer on the network thread (they never wait for a worker).
+  using Quick = std::function<bool(const HttpRequest&)>;
+  // The body of a reply the HTTP layer makes itself (400, 413, 431, 500, ...).
+  using ErrorBody = std::function<std::string(int status)>;
+
+  HttpServer(HttpLimits limits, Handler handler, Quick quick, ErrorBody errorBody);
+  ~HttpServer();
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  // Binds and listens; port 0 picks a free one. Returns the bound port.
+  int bind(const std::string& host, int port);
+  // Serves until stop(): returns once every connection is closed and every request taken in has
+  // been answered (or its client went away).
+  void run();
+  // Stops accepting and closes idle connections; requests being served finish and are answered
+  // with "Connection: close". Safe from any thread, before or during run().
+  void stop();
+
+  struct Counts {
+    std::size_t open = 0, refused = 0, timedOut = 0, requests = 0;
+  };
+  Counts counts() const;
+
+  struct Impl;
+
+ private:
+  std::shared_ptr<Impl> impl_;
+};
+
+// The key limits per address count on: an IPv4 address as it is, an IPv6 address cut to its /64
+// (one subscriber usually holds a whole /64).
+std::string addressKey(const std::string& address);
+
+}  // namespace bp::server
