@@ -11,6 +11,8 @@
 #include "engine/random/random.h"
 #include "engine/store/settings_store.h"
 #include "match/match_runner.h"
+#include "monetisation/ad_network.h"
+#include "monetisation/ad_settings.h"
 #include "scenes/scene_contract.h"
 #include "scenes/scenes.h"
 #include "server/embedded_server.h"
@@ -107,6 +109,15 @@ int runGame(const AppOptions& opts) {
     // Headless frames outrun the clock; while a request is out they keep to real time, so the
     // requests' time-outs, counted in game time, are real seconds.
     auto network = net::Network::attach(engine, {.baseUrl = serverUrl, .paceFrames = opts.headless});
+
+    // The ads' identifiers are settings the command line may replace. Headless, a scripted viewer
+    // ends every video as --ads says, and links are only logged.
+    if (!opts.adGameId.empty()) adSettings().androidGameId = adSettings().iosGameId = opts.adGameId;
+    if (!opts.promotedGame.empty()) adSettings().promotedStoreId = opts.promotedGame;
+    AdViewer viewer = AdViewer::Watch;
+    parseAdViewer(opts.ads, viewer);
+    adNetwork().install(viewer, !opts.headless);
+    if (opts.headless) engine.openUrl = [](const std::string& url) { log::line("headless, not opening " + url); };
 
     if (!opts.headless) return runWindow(engine, opts);
 

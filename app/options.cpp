@@ -3,6 +3,8 @@
 #include "app/version.h"
 #include "engine/store/settings_store.h"
 #include "match/match_runner.h"
+#include "monetisation/ad_network.h"
+#include "monetisation/ad_settings.h"
 
 #include <CLI/CLI.hpp>
 
@@ -78,6 +80,15 @@ bool parseOptions(int argc, char** argv, AppOptions& o, std::string& message, in
     app.add_flag("--dev", o.dev, "Developer keys on");
     app.add_flag("--verbose", o.verbose, "Echo the log to standard error");
     app.add_flag("--version", version, "Print the version and the source revision, then exit");
+    auto* adsOpt = app.add_option("--ads", o.ads,
+                                  "Headless: how every video ad ends: complete (watched to the end), skip, abandon "
+                                  "(the window lost in the middle), fail (no video loads or plays) or none (no ads "
+                                  "on this platform); default complete");
+    auto* adIdOpt = app.add_option("--ad-game-id", o.adGameId,
+                                   "The ad network's game identifier (default " + adSettings().androidGameId + ")");
+    auto* promotedOpt = app.add_option("--promoted-game", o.promotedGame,
+                                       "Store package of the game the cross-promotion advertises (default " +
+                                           adSettings().promotedStoreId + ")");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -146,6 +157,19 @@ bool parseOptions(int argc, char** argv, AppOptions& o, std::string& message, in
                           "--server takes the server's address, like http://127.0.0.1:8080, not " +
                               shortQuote(o.server) + " (leave it out for the game's own server).");
     }
+
+    AdViewer viewer;
+    if (!parseAdViewer(o.ads, viewer))
+        return refuse(message, exitCode,
+                      "--ads takes complete, skip, abandon, fail or none, not " + shortQuote(o.ads) + ".");
+    for (auto [opt, value] : {std::pair{adIdOpt, &o.adGameId}, std::pair{promotedOpt, &o.promotedGame}})
+        if (opt->count() && !validAdIdentifier(*value))
+            return refuse(message, exitCode,
+                          opt->get_name() + " takes 1 to 100 letters, digits, dots, underscores and hyphens, not " +
+                              shortQuote(*value) + ".");
+    if (!o.headless && adsOpt->count())
+        return refuse(message, exitCode,
+                      "--ads works with --headless only; in a window you watch, skip or leave a video yourself.");
 
     // Options that would silently do nothing in this combination.
     if (!o.headless) {

@@ -21,6 +21,9 @@ struct AppOptions {
     double at = -1;
     bool dev = false;
     bool verbose = false;
+    std::string ads = "complete";  // headless: how every video ad ends (see --help)
+    std::string adGameId;          // the ad network's game identifier, when not the default
+    std::string promotedGame;      // the store package the cross-promotion links to, likewise
 };
 
 // Parses argv; on a bad command line returns false with a message for the player in `message`

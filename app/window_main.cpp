@@ -3,14 +3,29 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 
+#include <SDL2/SDL_events.h>
 #include <SDL2/SDL_keycode.h>
 #include "engine/window/window_app.h"
 #include "match/main_script.h"
 #include "match/player_controller2.h"
 #include "match/match_runner.h"
+#include "monetisation/ad_network.h"
+#include "monetisation/desktop_url_opener.h"
 #include "scenes/scenes.h"
 
 namespace bp {
+
+namespace {
+// A video ad on the screen ends neither watched nor skipped when the window goes away.
+int watchWindowForAds(void*, SDL_Event* e) {
+    if (e->type == SDL_QUIT) adNetwork().windowLost();
+    if (e->type == SDL_WINDOWEVENT &&
+        (e->window.event == SDL_WINDOWEVENT_CLOSE || e->window.event == SDL_WINDOWEVENT_MINIMIZED ||
+         e->window.event == SDL_WINDOWEVENT_HIDDEN))
+        adNetwork().windowLost();
+    return 1;
+}
+}  // namespace
 
 int runWindow(Engine& engine, const AppOptions& opts) {
     registerScenes(engine);
@@ -38,7 +53,12 @@ int runWindow(Engine& engine, const AppOptions& opts) {
                 if (auto* m = o->get<MainScript>()) startMatchMode(*m, mode);
         });
     };
-    return runWindowed(engine, w);
+    engine.openUrl = openUrlOnDesktop;
+    engine.endOfFrame.push_back(reapDesktopUrlOpeners);
+    SDL_AddEventWatch(watchWindowForAds, nullptr);
+    const int rc = runWindowed(engine, w);
+    SDL_DelEventWatch(watchWindowForAds, nullptr);
+    return rc;
 }
 
 }  // namespace bp

@@ -279,10 +279,19 @@ public:
     void dailyClaim();                  // the daily panel's claim button
     void refreshDailyPanel();           // the day's amount and whether it can be claimed
     void payOwedDailyReward();          // a claim a crash kept from the wallet is paid at start
-    // Ads (Part of the ad player): a rewarded video is asked to load.
-    Routine requestVideoAds();
-    void requestVideoAdsFunc();
+    // ---- Ads: the offer of a video for gold, its show and the gold it pays ---------------------
+    // (monetisation/main_script_ads.cpp; the open flag areYouSureWatchAds sits with the back key's)
+    Object* areYouSureWatchAdsPanel = nullptr;  // "WATCH A VIDEO?" over the gold panels
+    static constexpr int kVideoGold = 120;      // what every video watched to the end pays
+    void areYouSureWatchVideoOpen();
     void areYouSureWatchVideoClose();
+    void admVidShow();
+    void video_reklam_izle();
+    void admVidRequest();
+    void requestVideoAdsFunc();
+    Routine requestVideoAds();  // waits a frame; the video itself is loaded between matches
+    void scclaimgold();
+    Routine SuccessVideo_ClaimGold();
 
     // ---- Online screens the back key closes -----------------------------------------------------
     void firstRegisterClose();

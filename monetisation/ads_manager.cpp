@@ -1,10 +1,27 @@
 #include "monetisation/ads_manager.h"
 
+#include "engine/core/scene.h"
+#include "engine/log/log.h"
+#include "monetisation/ad_manager_rewarded_video.h"
+
 namespace bp {
 
-// To be built with the ads: load and show the video through the ad player. For now the requests
-// are only counted.
-void adsManager::requestIntAd() { ++requestCount; }
-void adsManager::showIntAd() { ++showCount; }
+namespace {
+AdManager_RewardedVideo* video(Scene& s) {
+    Object* o = s.find("MainObj");
+    return o ? o->get<AdManager_RewardedVideo>() : nullptr;
+}
+}  // namespace
+
+void adsManager::requestIntAd() {
+    ++requestCount;
+    if (auto* v = video(scene())) v->LoadRewardedAd();
+}
+
+void adsManager::showIntAd() {
+    ++showCount;
+    if (auto* v = video(scene())) v->ShowInterstitialAd();
+    log::line("Ad Showd - User");
+}
 
 }  // namespace bp

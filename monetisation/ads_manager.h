@@ -1,5 +1,5 @@
-// The between-match ad calls on "PluginDeposu". The match calls them already; the ad player
-// behind them is still to be built.
+// The two ad calls the match and the menus make between matches, on "PluginDeposu": get the
+// video ready, and show it. Both go to the rewarded video on "MainObj".
 #pragma once
 #include "engine/core/behaviour.h"
 

@@ -8,6 +8,7 @@
 #include "extras/player_ai.h"
 #include "frontend/customization.h"
 #include "match/main_script.h"
+#include "monetisation/ad_manager_rewarded_video.h"
 #include "monetisation/ads_manager.h"
 #include "online/api_class.h"
 #include "scenes/game_scene.h"
@@ -78,6 +79,7 @@ void buildControllers(Scene& s) {
     Object& mainObj = kit::node(s, "MainObj");
     mainObj.add<MainScript>()._timeScale = kTimeScale;
     mainObj.add<Customization>();
+    mainObj.add<AdManager_RewardedVideo>();
 
     Object& online = kit::node(s, "Online Root");
     online.add<ApiClass_>();

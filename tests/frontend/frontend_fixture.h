@@ -51,8 +51,10 @@ inline void back(GameScene& g) {
     Input::beginFrame();
 }
 
-// A store that has been through its first launch, so no daily panel covers the menu.
+// A store that has been through its first launch, so no daily panel covers the menu, nor the
+// cross-promotion that comes at every later start.
 inline void launchedBefore(SettingsStore& s) {
+    s.setInt(keys::adsShowd, 1);
     s.setInt(keys::firstOpenforDailyRew, 1);
     s.setInt(keys::FirstLogin, 1);
     s.setInt(keys::firstStartStatus, 1);

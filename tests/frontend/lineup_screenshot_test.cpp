@@ -89,8 +89,10 @@ protected:
         ScratchGame game;
         EXPECT_TRUE(game.ok()) << game.error();
         Engine& e = game.engine();
-        // A player who has been here before: no first-launch daily gift over the menu.
+        // A player who has been here before: no first-launch daily gift nor cross-promotion over
+        // the menu.
         SettingsStore& st = *e.store;
+        st.setInt(keys::adsShowd, 1);
         st.setInt(keys::firstOpenforDailyRew, 1);
         st.setInt(keys::firstStartStatus, 1);
         st.setInt(keys::FirstLogin, 1);

@@ -1,0 +1,177 @@
+#include "monetisation/ad_network.h"
+
+#include "engine/log/log.h"
+#include "monetisation/in_game_ad_player.h"
+
+#include <algorithm>
+
+namespace bp {
+
+bool parseAdViewer(std::string_view text, AdViewer& out) {
+    if (text == "complete") out = AdViewer::Watch;
+    else if (text == "skip") out = AdViewer::Skip;
+    else if (text == "abandon") out = AdViewer::Abandon;
+    else if (text == "fail") out = AdViewer::Fail;
+    else if (text == "none") out = AdViewer::Unsupported;
+    else return false;
+    return true;
+}
+
+AdListener::~AdListener() { adNetwork().forget(this); }
+
+AdNetwork& AdNetwork::instance() {
+    static AdNetwork network;
+    return network;
+}
+
+void AdNetwork::install(AdViewer viewer, bool interactive) {
+    installed_ = true;
+    viewer_ = viewer;
+    interactive_ = interactive;
+    windowLost_ = false;
+    initialised_ = false;
+    gameId_.clear();
+    testMode_ = false;
+    meta_.clear();
+    loaded_.clear();
+    showing_ = false;
+    showPlacement_.clear();
+    showListener_ = nullptr;
+    queue_.clear();
+}
+
+void AdNetwork::uninstall() {
+    install(AdViewer::Watch, false);
+    installed_ = false;
+}
+
+void AdNetwork::setMetaData(const std::string& section, const std::string& key, const std::string& value) {
+    meta_[section][key] = value;
+}
+
+std::string AdNetwork::metaData(const std::string& section, const std::string& key) const {
+    auto s = meta_.find(section);
+    if (s == meta_.end()) return {};
+    auto k = s->second.find(key);
+    return k == s->second.end() ? std::string() : k->second;
+}
+
+bool AdNetwork::isSupported() const { return installed_ && viewer_ != AdViewer::Unsupported; }
+
+bool AdNetwork::isLoaded(const std::string& placement) const {
+    auto it = loaded_.find(placement);
+    return it != loaded_.end() && it->second;
+}
+
+void AdNetwork::post(Kind kind, AdListener* to, const std::string& placement, const std::string& why,
+                     AdCompletion state) {
+    if (to) queue_.push_back({kind, to, placement, why, state});
+}
+
+void AdNetwork::initialize(const std::string& gameId, bool testMode, AdListener* listener) {
+    if (!isSupported()) {
+        post(Kind::InitFailed, listener, {}, "ads are not supported here");
+        return;
+    }
+    if (gameId.empty()) {
+        post(Kind::InitFailed, listener, {}, "no game identifier");
+        return;
+    }
+    gameId_ = gameId;
+    testMode_ = testMode;
+    initialised_ = true;
+    post(Kind::Initialised, listener, {});
+}
+
+void AdNetwork::load(const std::string& placement, AdListener* listener) {
+    std::string why;
+    if (!isSupported()) why = "ads are not supported here";
+    else if (!initialised_) why = "not initialised";
+    else if (viewer_ == AdViewer::Fail) why = "no advert to load";
+    if (!why.empty()) {
+        log::line("Ad load failed: " + placement + " (" + why + ")");
+        post(Kind::LoadFailed, listener, placement, why);
+        return;
+    }
+    // The house advert is drawn by the game: it is ready as soon as the next frame.
+    loaded_[placement] = true;
+    post(Kind::Loaded, listener, placement);
+}
+
+void AdNetwork::show(const std::string& placement, AdListener* listener) {
+    std::string why;
+    if (!isSupported()) why = "ads are not supported here";
+    else if (!initialised_) why = "not initialised";
+    else if (viewer_ == AdViewer::Fail) why = "the advert would not play";
+    else if (showing_) why = "another advert is on the screen";
+    else if (!isLoaded(placement)) why = "not loaded";
+    else if (!player_) why = "no ad player in this scene";
+    if (!why.empty()) {
+        log::line("Ad show failed: " + placement + " (" + why + ")");
+        post(Kind::ShowFailed, listener, placement, why);
+        return;
+    }
+    // One load is good for one show.
+    loaded_[placement] = false;
+    showing_ = true;
+    showPlacement_ = placement;
+    showListener_ = listener;
+    windowLost_ = false;
+    player_->play(placement);
+    post(Kind::ShowStarted, listener, placement);
+}
+
+void AdNetwork::attach(InGameAdPlayer* player) { player_ = player; }
+
+void AdNetwork::detach(InGameAdPlayer* player) {
+    if (player_ != player) return;
+    player_ = nullptr;
+    // The scene went with the advert on it: nobody is left to be told.
+    showing_ = false;
+    showListener_ = nullptr;
+}
+
+void AdNetwork::showClicked() {
+    if (showing_) post(Kind::ShowClicked, showListener_, showPlacement_);
+}
+
+void AdNetwork::showEnded(AdCompletion state) {
+    if (!showing_) return;
+    showing_ = false;
+    post(Kind::ShowComplete, showListener_, showPlacement_, {}, state);
+    showListener_ = nullptr;
+}
+
+void AdNetwork::forget(AdListener* listener) {
+    queue_.erase(std::remove_if(queue_.begin(), queue_.end(), [listener](const Event& e) { return e.to == listener; }),
+                 queue_.end());
+    // One that goes during a delivery (its scene torn down by a callback) misses the rest of it.
+    if (delivering_)
+        for (Event& e : *delivering_)
+            if (e.to == listener) e.to = nullptr;
+    if (showListener_ == listener) showListener_ = nullptr;
+}
+
+void AdNetwork::deliver() {
+    // A callback may ask for more (a load after initialising): that waits for the next delivery.
+    std::vector<Event> due;
+    due.swap(queue_);
+    delivering_ = &due;
+    for (size_t i = 0; i < due.size(); ++i) {
+        const Event e = due[i];
+        if (!e.to) continue;
+        switch (e.kind) {
+            case Kind::Initialised: e.to->adInitialised(); break;
+            case Kind::InitFailed: e.to->adInitialisationFailed(e.why); break;
+            case Kind::Loaded: e.to->adLoaded(e.placement); break;
+            case Kind::LoadFailed: e.to->adLoadFailed(e.placement, e.why); break;
+            case Kind::ShowFailed: e.to->adShowFailed(e.placement, e.why); break;
+            case Kind::ShowStarted: e.to->adShowStarted(e.placement); break;
+            case Kind::ShowClicked: e.to->adShowClicked(e.placement); break;
+            case Kind::ShowComplete: e.to->adShowComplete(e.placement, e.state); break;
+        }
+    }
+    delivering_ = nullptr;
+}
+
+}  // namespace bp
