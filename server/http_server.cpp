@@ -51,7 +51,8 @@ class Session;
 struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
   Impl(HttpLimits l, Handler h, Quick q, ErrorBody e)
       : limits(l), handler(std::move(h)), quick(std::move(q)), errorBody(std::move(e)),
-        acceptor(ioc), acceptRetry(ioc), workers(std::max(1, l.workers)) {}
+        acceptorStrand(asio::make_strand(ioc)), acceptor(acceptorStrand), acceptRetry(acceptorStrand),
+        workers(std::max(1, l.workers)) {}
 
   void accept();
   void admit(tcp::socket socket);
@@ -63,6 +64,9 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
   Quick quick;
   ErrorBody errorBody;
   asio::io_context ioc;
+  // The acceptor, its retry timer and the stop that closes them run on one strand: with several
+  // network threads, a close could otherwise meet an accept in progress.
+  asio::strand<asio::io_context::executor_type> acceptorStrand;
   tcp::acceptor acceptor;
   asio::steady_timer acceptRetry;
   asio::thread_pool workers;
@@ -368,7 +372,7 @@ int HttpServer::bind(const std::string& host, int port) {
 }
 
 void HttpServer::run() {
-  asio::post(impl_->ioc, [impl = impl_] {
+  asio::post(impl_->acceptorStrand, [impl = impl_] {
     if (!impl->stoppingFast) impl->accept();
   });
   std::vector<std::thread> extra;
@@ -388,7 +392,7 @@ void HttpServer::stop() {
     for (auto& [_, weak] : impl_->sessions)
       if (auto s = weak.lock()) open.push_back(std::move(s));
   }
-  asio::post(impl_->ioc, [impl = impl_] {
+  asio::post(impl_->acceptorStrand, [impl = impl_] {
     error_code ignored;
     impl->acceptor.close(ignored);
     impl->acceptRetry.cancel();

@@ -3,51 +3,16 @@
 // under concurrent keep-alive load on loopback.
 #include <CLI/CLI.hpp>
 #include <httplib.h>
-#include <libpq-fe.h>
-#include <nlohmann/json.hpp>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <random>
 #include <thread>
 
-#include "server/db.h"
-#include "server/schema.h"
-#include "server/seeder.h"
-#include "server/token.h"
-#include "server/wire.h"
+#include "bench/server/bench_seed.h"
 
-using namespace bp::server;
-using Clock = std::chrono::steady_clock;
-
-namespace {
-
-struct Identity {
-  std::int64_t id, opponent;
-  std::string phone, hash;
-};
-
-std::string freshPgDatabase(const std::string& admin, const std::string& name) {
-  PGconn* c = PQconnectdb(admin.c_str());
-  if (PQstatus(c) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(c));
-  PQclear(PQexec(c, ("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)").c_str()));
-  PQclear(PQexec(c, ("CREATE DATABASE " + name + " ENCODING 'UTF8' TEMPLATE template0").c_str()));
-  PQfinish(c);
-  auto q = admin.find('?');
-  std::string base = admin.substr(0, q);
-  return base.substr(0, base.rfind('/') + 1) + name + (q == std::string::npos ? "" : admin.substr(q));
-}
-
-double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-}  // namespace
+using namespace bp::bench;
 
 int main(int argc, char** argv) {
   CLI::App app{"Load benchmark of the game server"};
@@ -67,64 +32,15 @@ int main(int argc, char** argv) {
   CLI11_PARSE(app, argc, argv);
 
   // 1. A fresh store: demo players, then the identities with open matches, in bulk.
-  DbOptions options{db};
-  if (isPostgresUrl(db)) {
-    options.url = freshPgDatabase(db, "bp_bench");
-  } else {
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(db + suffix);
-  }
-  std::vector<Identity> ids;
-  {
-    auto t0 = Clock::now();
-    auto store = openDb(options);
-    createSchema(*store);
-    seedDemoPlayers(*store, players, 1000, 7, 0);
-    auto t1 = Clock::now();
-    std::vector<std::vector<SqlValue>> users, matches;
-    for (int i = 0; i < identities; ++i)
-      users.push_back({"bench" + std::to_string(i), std::to_string(100000 + i), std::int64_t{1000}, std::int64_t{0},
-                       std::int64_t{0}, std::int64_t{1}, std::int64_t{0}, std::int64_t{0}});
-    inTransaction(*store, true, [&] {
-      store->bulkInsert("users", {"nick", "phone", "score", "win", "loss", "ver", "demo", "created"}, users);
-      for (const Row& row : store->query("SELECT id, phone FROM users WHERE demo = 0 ORDER BY id")) {
-        Identity id{row.integer(0), 1 + static_cast<std::int64_t>(ids.size()) % players, row.text(1), ""};
-        id.hash = deriveToken(std::to_string(id.id) + "_" + id.phone, bp::wire::kDefaultTokenOffset);
-        for (int m = 0; m < matchesEach; ++m)
-          matches.push_back({id.id, id.opponent, std::int64_t{0}, std::int64_t{1}});
-        ids.push_back(id);
-      }
-      store->bulkInsert("matches", {"user_id", "other_id", "started", "open"}, matches);
-    });
-    if (store->dialect() == Dialect::Postgres) store->script("ANALYZE");
-    std::printf("seeded %lld players in %.1f s, %d identities and %zu open matches in %.1f s\n",
-                static_cast<long long>(players), seconds(t1 - t0), identities, matches.size(), seconds(Clock::now() - t1));
-  }
+  DbOptions options;
+  std::vector<Identity> ids = seedStore(db, "bp_bench", players, identities, matchesEach, options);
 
-  // 2. The server as its own process, on its own cores.
-  int out[2];
-  if (pipe(out) != 0) return 1;
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], 1);
-    close(out[0]);
-    std::vector<std::string> args;
-    if (!cpus.empty()) args = {"taskset", "-c", cpus};
-    for (std::string a : {serverBin, std::string("--listen"), std::string("127.0.0.1:0"), std::string("--db"), options.url,
-                          std::string("--threads"), std::to_string(serverThreads)})
-      args.push_back(a);
-    std::vector<char*> argv2;
-    for (auto& a : args) argv2.push_back(a.data());
-    argv2.push_back(nullptr);
-    execvp(argv2[0], argv2.data());
-    _exit(127);
-  }
-  close(out[1]);
-  FILE* f = fdopen(out[0], "r");
-  char line[256] = {};
-  int port = 0;
-  auto tStart = Clock::now();
-  if (fgets(line, sizeof line, f)) port = std::atoi(std::strrchr(line, ':') + 1);
-  std::printf("server up on port %d after %.1f s (loads the rank index)\n", port, seconds(Clock::now() - tStart));
+  // 2. The server as its own process, on its own cores. The limits per address are raised: all of
+  // the load comes from one address.
+  ServerProcess server = launchServer(serverBin, options.url, cpus,
+                                      {"--threads", std::to_string(serverThreads), "--address-rate-per-second", "0",
+                                       "--rate-per-second", "0", "--max-connections-per-address", "100000"});
+  const int port = server.port;
   if (!port) return 1;
 
   // 3. Phases: each connection is a thread that sends one request at a time.
@@ -169,18 +85,18 @@ int main(int argc, char** argv) {
     const Identity& id = pick(c, n, rng);
     return "getMyInfo&user_id=" + std::to_string(id.id) + "&phone_id=" + id.phone + "&hash=" + id.hash;
   });
-  // Each connection owns its share of identities, so every result closes one of their open matches.
+  // Each connection owns its share of identities, so every result closes one of their open
+  // matches, named by the match id as the game's client does.
   phase("gameData", [&](int c, long n, std::mt19937_64& rng) {
     std::size_t share = ids.size() / connections;
     const Identity& id = ids[c * share + n % share];
+    std::size_t round = static_cast<std::size_t>(n) / share;
+    std::int64_t match = id.openMatches.empty() ? 0 : id.openMatches[round % id.openMatches.size()];
     bool win = rng() % 2;
     return "gameData&user_ids=" + std::to_string(id.id) + "," + std::to_string(id.opponent) + "&baskets=" +
-           (win ? "3,1" : "1,3") + "&phone_id=" + id.phone + "&hash=" + id.hash;
+           (win ? "3,1" : "1,3") + "&phone_id=" + id.phone + "&hash=" + id.hash + "&match_id=" + std::to_string(match);
   });
 
-  kill(pid, SIGTERM);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  fclose(f);
+  server.stop();
   return 0;
 }

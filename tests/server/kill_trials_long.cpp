@@ -88,7 +88,7 @@ struct Played {
 // One player's burst: every request is sent until it gets a reply, as a client does after a
 // time-out; a third of the results are sent once more on purpose, as after a lost reply.
 std::vector<Played> playBurst(const std::atomic<int>& port, const Player& me, bool echo, std::uint64_t seed, Tally& tally,
-                              std::atomic<bool>& giveUp) {
+                              std::atomic<bool>& giveUp, std::atomic<long>& replies) {
   std::mt19937_64 rng(seed);
   std::vector<Played> played;
   const std::string g(wire::kGamePath), auth = "&phone_id=" + me.phone + "&hash=" + me.hash();
@@ -98,7 +98,10 @@ std::vector<Played> playBurst(const std::atomic<int>& port, const Player& me, bo
       c.set_connection_timeout(1, 0);
       c.set_read_timeout(3, 0);
       auto r = c.Get(target.c_str());
-      if (r && r->status == 200) return json::parse(r->body, nullptr, false);
+      if (r && r->status == 200) {
+        ++replies;
+        return json::parse(r->body, nullptr, false);
+      }
       if (attempt == 0) ++tally.resentAfterFailure;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -215,11 +218,17 @@ TEST_P(KillTrials, NothingAcknowledgedIsLostOrCountedTwice) {
     const long resentBefore = tally.resentAfterFailure;
     std::vector<std::vector<Played>> played(kPlayers);
     std::atomic<bool> giveUp{false};
+    std::atomic<long> replies{0};
     std::vector<std::thread> clients;
     for (int i = 0; i < kPlayers; ++i)
-      clients.emplace_back([&, i, seed = rng()] { played[i] = playBurst(livePort, players[i], i % 2 == 0, seed, tally, giveUp); });
-    // The kill lands anywhere in the burst, and the server comes straight back on the same store.
-    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 150000));
+      clients.emplace_back([&, i, seed = rng()] {
+        played[i] = playBurst(livePort, players[i], i % 2 == 0, seed, tally, giveUp, replies);
+      });
+    // The kill lands anywhere in the burst (after a random number of its replies, give or take a
+    // millisecond), and the server comes straight back on the same store.
+    const long killAfter = 1 + static_cast<long>(rng() % (kPlayers * kMatchesEach * 2));
+    for (int i = 0; i < 20000 && replies < killAfter; ++i) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 1000));
     finish(server, SIGKILL);
     server = launch(db, port);
     EXPECT_EQ(server.port, port) << "trial " << trial;
@@ -234,7 +243,7 @@ TEST_P(KillTrials, NothingAcknowledgedIsLostOrCountedTwice) {
     ASSERT_FALSE(timedOut) << "trial " << trial << ": the burst did not finish after the restart";
     if (tally.resentAfterFailure > resentBefore) ++tally.killedMidBurst;
     int status = finish(server, SIGTERM);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "trial " << trial;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "trial " << trial << ": stopped with status " << status;
     server::DbOptions options{db};
     audit(options, players, played, tally);
     ++tally.trials;
@@ -251,7 +260,7 @@ TEST_P(KillTrials, NothingAcknowledgedIsLostOrCountedTwice) {
   EXPECT_EQ(tally.strayMatches, 0);
   EXPECT_EQ(tally.refused, 0);
   EXPECT_EQ(tally.duplicatesAcknowledged, tally.extraResends);
-  EXPECT_GE(tally.killedMidBurst * 2, tally.trials) << "most kills should land inside a burst";
+  EXPECT_GE(tally.killedMidBurst * 4, tally.trials * 3) << "most kills should land inside a burst";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, KillTrials, BP_STORES);

@@ -106,8 +106,8 @@ class RawConnection {
   bool fill(std::chrono::steady_clock::time_point deadline) {
     if (fd_ < 0) return false;
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-    if (left <= 0) return false;
     pollfd p{fd_, POLLIN, 0};
+    if (left < 0) left = 0;  // still look once
     if (poll(&p, 1, static_cast<int>(left)) <= 0) return false;
     char buf[16384];
     ssize_t n = recv(fd_, buf, sizeof buf, 0);
