@@ -35,6 +35,8 @@ void openUrlOnDesktop(const std::string& url) {
     running().emplace_back(pid, url);
 }
 
+size_t desktopUrlOpenersRunning() { return running().size(); }
+
 void reapDesktopUrlOpeners() {
     auto& r = running();
     for (size_t i = 0; i < r.size();) {

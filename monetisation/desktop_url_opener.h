@@ -3,11 +3,13 @@
 // for; reapDesktopUrlOpeners(), called once a frame, collects the finished ones and logs a
 // handler that could not open the link.
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace bp {
 
 void openUrlOnDesktop(const std::string& url);
 void reapDesktopUrlOpeners();
+size_t desktopUrlOpenersRunning();  // started and not yet collected
 
 }  // namespace bp

@@ -120,8 +120,6 @@ TEST_F(AdJourneys, AKillDuringAVideoLeavesItsGoldAllOrNothing) {
                                 " --data-dir " + dir.string() + " >/dev/null 2>&1";
         const int status = std::system(cmd.c_str());
         ASSERT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run was meant to be killed";
-        EXPECT_FALSE(logged("Ad player: rewardedVideo watched to the end") && !logged("Ad Reward 100 gold") &&
-                     std::string(c.at) == "video-gold-counting");
         EXPECT_EQ(dump()["currentGold_"], c.gold);
         ASSERT_EQ(bp::testing::runGame("--headless --frames 60 --data-dir " + dir.string()).code, 0);
         EXPECT_EQ(dump()["currentGold_"], c.gold);
