@@ -321,6 +321,7 @@ Json GameService::penalty(const RequestTarget& r) {
   const User& me = std::get<User>(checked);
   std::int64_t left = 0, score = me.score, version = me.version;
   pool_.write(*db, [&](Db& w) {
+    lockPlayer(w, me.id);
     left = w.exec("UPDATE matches SET open = 0, finished = ? WHERE user_id = ? AND open = 1", {now(), me.id});
     score = me.score;
     version = me.version;
