@@ -392,11 +392,21 @@ Json GameService::getUsers2(const RequestTarget& r) {
   auto limit = parseDecimal(*r.find("score_limit"), 9);
   if (!limit) return refusal("bad_parameter");
   // The nearest players on both sides of the asker in score order, read straight off the index.
-  auto above = db->query("SELECT id, nick, score FROM users WHERE (score, id) > (?, ?) ORDER BY score, id LIMIT ?",
-                         {me.score, me.id, std::int64_t{kCandidates}});
-  auto below = db->query(
-      "SELECT id, nick, score FROM users WHERE (score, id) < (?, ?) ORDER BY score DESC, id DESC LIMIT ?",
-      {me.score, me.id, std::int64_t{kCandidates}});
+  // Each side is two ranges, the asker's own score and the scores beyond it: SQLite bounds an index
+  // range on (score, id) by the score alone, so one row-value range would first walk every player
+  // with the asker's score (tens of thousands with a million players, most still at the start).
+  auto side = [&](const char* sameScore, const char* beyond) {
+    auto rows = db->query(sameScore, {me.score, me.id, std::int64_t{kCandidates}});
+    if (static_cast<int>(rows.size()) < kCandidates) {
+      auto more = db->query(beyond, {me.score, std::int64_t{kCandidates} - static_cast<std::int64_t>(rows.size())});
+      rows.insert(rows.end(), more.begin(), more.end());
+    }
+    return rows;
+  };
+  auto above = side("SELECT id, nick, score FROM users WHERE score = ? AND id > ? ORDER BY id LIMIT ?",
+                    "SELECT id, nick, score FROM users WHERE score > ? ORDER BY score, id LIMIT ?");
+  auto below = side("SELECT id, nick, score FROM users WHERE score = ? AND id < ? ORDER BY id DESC LIMIT ?",
+                    "SELECT id, nick, score FROM users WHERE score < ? ORDER BY score DESC, id DESC LIMIT ?");
   std::vector<Row> all;
   all.insert(all.end(), above.begin(), above.end());
   all.insert(all.end(), below.begin(), below.end());

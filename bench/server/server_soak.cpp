@@ -50,7 +50,9 @@ int main(int argc, char** argv) {
   std::string db = "/tmp/bp-soak.db", serverBin, cpus = "0-3";
   std::int64_t players = 1000000;
   int identities = 10000, idleCount = 10000, slowCount = 200, pipelinedConnections = 4, depth = 8, mixConnections = 16;
-  int serverThreads = 16;
+  // Requests that write wait for the disk sync on a worker; with the store's syncs slowed by other
+  // work on the machine, 16 workers all end up waiting and the reads queue behind them.
+  int serverThreads = 64;
   double duration = 30, mixRate = 100;
   app.add_option("--server", serverBin, "path of brawlpitch-server")->required();
   app.add_option("--db", db, "SQLite file (recreated) or a postgresql:// URL (a database bp_soak is recreated there)");
