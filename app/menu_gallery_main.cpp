@@ -1,6 +1,7 @@
 // brawlpitch-menu-gallery DIR [WIDTH HEIGHT]: walks the screens around the match in a window on a
 // scratch store and writes the README's pictures of them: the main menu, the line-up with a kit
-// for sale, the match settings, the settings panel, the daily reward and a not-enough-gold panel.
+// for sale, the match settings, the settings panel, the daily reward, a not-enough-gold panel and
+// the tournament's cups, country chooser, bracket and reward.
 // At a size other than 1280x720 the names get the size appended (menu-800x800.png).
 // Run it under Xvfb where there is no desktop: xvfb-run -s "-screen 0 2560x1440x24" ...
 #include "engine/core/engine.h"
@@ -79,6 +80,34 @@ int main(int argc, char** argv) {
              mm.readyToGoMatchSettingsScreen();
          },
          60},
+        // The tournament: the cups, the country chooser after level 1's fee, the bracket as the
+        // two semi-final winners reach the final, and the champion's reward waiting to be claimed.
+        {"tournament-cups",
+         [](MainScript&, MainMenuScript& mm, Customization& c) {
+             c.MatchSettingsPanelPanelOut();
+             mm.turnToMainMenu();
+             mm.playerTournamentMode();
+         },
+         40},
+        {"tournament-countries", [](MainScript& m, MainMenuScript&, Customization&) { m.tournament_1(); }, 40},
+        {"tournament-bracket",
+         [](MainScript& m, MainMenuScript&, Customization&) {
+             m.pickCountry(m.scene().findAny("TUR"));
+             SettingsStore& st = *engine().store;
+             st.setInt(keys::tournamentMatchStatus, 1);
+             st.setInt(keys::tournament_firstMatch_Status, 1);
+             st.setInt(keys::sagAltKazanan, 1);
+             m.FixturStarting();
+         },
+         330},
+        {"tournament-reward",
+         [](MainScript& m, MainMenuScript&, Customization&) {
+             SettingsStore& st = *engine().store;
+             st.setInt(keys::tournamentMatchStatus, 2);
+             st.setInt(keys::tournament_secondMatch_Status, 1);
+             m.FixturStarting();
+         },
+         500},
     };
 
     size_t next = 0;

@@ -305,6 +305,72 @@ public:
     void openBigLeaderBoardButtonOut();
     void MultiEnds_InFunction(int winnerTeam);
 
+    // ---- Tournament: cup levels, country chooser, fixture bracket, results and rewards ---------
+    // (the operations the match calls are declared with the match's share above)
+    std::vector<std::string> countriesIOC;  // the 16 country codes: chooser buttons and flag frames
+    std::vector<Object*> cflag_rows;        // the bracket's four flag rows: player, opponent, others
+    Object* countrypickPanel = nullptr;
+    Object* fixturPanel = nullptr;
+    Object* fiksturStartbuttonMatch1 = nullptr;  // starts the semi-final
+    Object* fiksturStartbuttonMatch2 = nullptr;  // starts the final
+    Object* getRewardButton = nullptr;           // the fixture's reward claim
+    Object* fiksturbackButton = nullptr;
+    Object* champLabel = nullptr;
+    Object* runnerupLabel = nullptr;
+    Object* fixCupSprite = nullptr;
+    Object* getRewardText = nullptr;  // the amount the fixture's claim pays
+    Object* getRewardText_afterEndTournament = nullptr;
+    Object* getRewardText_afterEndTournamentSecLoss = nullptr;
+    Object* getRewardText_afterEndTournamentFirstLoss = nullptr;
+    Object* afterrewCount1 = nullptr;  // amounts of the three after-match claims
+    Object* afterrewCount2 = nullptr;
+    Object* afterrewCount3 = nullptr;
+    Object* startSecondMatchAfterFirstWininTournament = nullptr;  // after-match controls
+    Object* backMenuButtonAfterWin = nullptr;
+    Object* getRewardAfterFirstLoseinTournament = nullptr;
+    Object* getRewardAfterSecondWininTournament = nullptr;
+    Object* getRewardAfterSecondLoseinTournament = nullptr;
+    std::vector<Object*> inProgressTournament;  // markers: cups 1 to 3, then the menu's button
+    Object* needAmateurPanel = nullptr;
+    Object* needSeniorPanel = nullptr;
+    Object* youcantrestartPanel = nullptr;
+    Object* tournamentSurePanel = nullptr;
+
+    void tournament_1();
+    void tournament_2();
+    void tournament_3();
+    void chooseCountryOpen();
+    void pickCountry(Object* c_ioc);  // the tapped country button, named by its code
+    void FixturStarting();
+    void FixturOpen();
+    void fixturBack();
+    void fiksturbackbuttonOpen();
+    void fiksturbackbuttonClose();
+    void fiksturstartmatch1();
+    void fiksturstartmatch2();
+    Routine startNumeratorFor1();
+    Routine startNumeratorFor2();
+    Routine flagMove1UpLeft(ObjectRef row);
+    Routine flagMove1UpRight(ObjectRef row);
+    Routine flagMove1UpLeftWinFirst(ObjectRef row);
+    Routine flagMove1UpRightWinFirst(ObjectRef row);
+    Routine flagMoveWin1(ObjectRef row);
+    Routine flagMoveWin2(ObjectRef row);
+    Routine flagMoveWin3(ObjectRef row);
+    Routine flagMoveWin4(ObjectRef row);
+    void getRewardClaimTournament();
+    void getRewardAfterFirstLose();
+    void getRewardAfterSecondWin();
+    void getRewardAfterSecondLose();
+    void startSecondMatchAfterFirstWin();
+    Routine successendTournament();
+    Routine succTourAfterLossSec();
+    Routine succTourAfterWinFirst();
+    void amateurNeedOpen();
+    void seniorNeedOpen();
+    void tournamentSureQuitCloseLEAVEGAME();
+    void startFlagRoutine(const std::string& name, int row);  // a flag routine on a bracket row
+
 private:
     bool firstLaunch_ = false;
     void showControlPanel(int index);

@@ -16,6 +16,7 @@ enum class Pattern {
     V2,      // two vertical bands
     Nordic,  // off-centre cross
     Cross,   // centred cross
+    Swiss,   // a short centred cross that stops short of the edges
     Saltire, // diagonal cross
     Disc,    // a disc on a field
     Crescent,// crescent and star on a field
@@ -56,7 +57,7 @@ constexpr FlagDef kFlags[] = {
     {"NOR", Pattern::Nordic, 0xba0c2f, 0xffffff, 0},
     {"FIN", Pattern::Nordic, 0xffffff, 0x003580, 0},
     {"ISL", Pattern::Nordic, 0x02529c, 0xffffff, 0},
-    {"SUI", Pattern::Cross, 0xd52b1e, 0xffffff, 0},
+    {"SUI", Pattern::Swiss, 0xd52b1e, 0xffffff, 0},
     {"AUT", Pattern::H3, 0xed2939, 0xffffff, 0xed2939},
     {"CRO", Pattern::H3, 0xff0000, 0xffffff, 0x171796},
     {"SRB", Pattern::H3, 0xc6363c, 0x0c4076, 0xffffff},
@@ -136,6 +137,12 @@ void draw(Image& img, const FlagDef& f) {
                 case Pattern::V2: col = u < 0.4f ? a : b; break;
                 case Pattern::Nordic: col = (std::abs(u - 0.36f) < 0.08f || std::abs(v - 0.5f) < 0.12f) ? b : a; break;
                 case Pattern::Cross: col = (std::abs(u - 0.5f) < 0.08f || std::abs(v - 0.5f) < 0.12f) ? b : a; break;
+                case Pattern::Swiss: {
+                    // Arms of equal length on screen: the frame is half as wide again as high.
+                    const float du = std::abs(u - 0.5f), dv = std::abs(v - 0.5f);
+                    col = ((du < 0.2f && dv < 0.1f) || (du < 0.067f && dv < 0.3f)) ? b : a;
+                    break;
+                }
                 case Pattern::Saltire: {
                     float d1 = std::abs(v - u), d2 = std::abs(v - (1 - u));
                     col = (d1 < 0.1f || d2 < 0.1f) ? b : a;
