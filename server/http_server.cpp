@@ -247,7 +247,8 @@ class Session : public std::enable_shared_from_this<Session> {
     drain();
   }
   void drain() {
-    socket_.async_read_some(asio::buffer(discard_), [self = shared_from_this()](error_code ec, std::size_t n) {
+    buffer_.clear();
+    socket_.async_read_some(buffer_.prepare(4096), [self = shared_from_this()](error_code ec, std::size_t n) {
       self->drained_ += n;
       if (ec || self->closed_ || self->drained_ > kMaxDrainBytes) return self->close();
       self->drain();
@@ -275,7 +276,6 @@ class Session : public std::enable_shared_from_this<Session> {
   bool keepAlive_ = true, closed_ = false;
   std::uint64_t generation_ = 0;
   std::size_t drained_ = 0;
-  char discard_[4096];
 };
 
 void HttpServer::Impl::accept() {

@@ -254,6 +254,12 @@ int main(int argc, char** argv) {
   std::printf("slow clients: %d held at a time, %ld header bytes trickled, %ld cut off by the request time-out\n", slowCount,
               slowBytes.load(), slowCut.load());
   std::printf("pipelined: %ld batches of %d, %ld failed\n", batches.load(), depth, batchFailures.load());
+  if (FILE* status = std::fopen(("/proc/" + std::to_string(server.pid) + "/status").c_str(), "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, status))
+      if (std::strncmp(line, "VmRSS:", 6) == 0 || std::strncmp(line, "VmHWM:", 6) == 0) std::printf("server %s", line);
+    std::fclose(status);
+  }
   idle.clear();
   server.stop();
   return 0;
