@@ -279,6 +279,7 @@ public:
     void dailyClaim();                  // the daily panel's claim button
     void refreshDailyPanel();           // the day's amount and whether it can be claimed
     void payOwedDailyReward();          // a claim a crash kept from the wallet is paid at start
+
     // ---- Ads: the offer of a video for gold, its show and the gold it pays ---------------------
     // (monetisation/main_script_ads.cpp; the open flag areYouSureWatchAds sits with the back key's)
     Object* areYouSureWatchAdsPanel = nullptr;  // "WATCH A VIDEO?" over the gold panels
@@ -304,6 +305,44 @@ public:
     void openRoomsButtonOut();
     void openBigLeaderBoardButtonOut();
     void MultiEnds_InFunction(int winnerTeam);
+
+    // ---- Online screens: the server client's panels, the lobby and the online end of match -----
+    // (operations in online/main_script_online.cpp)
+    Object* networkErrorPanelObj = nullptr;         // "networkErrorPanel"
+    Object* firstnetworkErrorPanelObj = nullptr;    // "firstnetworkErrorPanel"
+    Object* ServerErrorOccurredObj = nullptr;       // "ServerErrorOccurred"
+    Object* firstRegisterScreenPanel = nullptr;     // the register screen's root
+    Object* leaderBoardFullPanel = nullptr;         // "LeaderBoardFull"
+    Object* MuliplayerMenuPanel = nullptr;          // "MultiplayerPanel", the online menu
+    Object* joinRoomPanelObj = nullptr;             // "joinRoomPanel"
+    Object* startingMultiplayerMatchObj = nullptr;  // "startingMultiplayerMatch", the search
+    Object* netProblemDetectedPanel = nullptr;      // "netProblemDetected"
+    Object* MultiRematchRequestPanel = nullptr;     // "RematchRequestPanel"
+    Object* MultiEndGamePanel = nullptr;            // "MultiEndGamePanel"
+    bool inMultiOppSearching = false;
+    void connectionErrorFirstIn();
+    void firstconnectionErrorFirstIn();
+    void serverErrorOccurredFirstIn();
+    void firstRegisterOpen();
+    void leaderBoardFullMenuIn();
+    void MuliplayerMenuIn();
+    void openRoomsButtonIn();
+    void openRoomsButtonOutMulti();
+    void openStartMatchButtonIn();
+    void openStartMatchButtonOut();
+    void openBigLeaderBoardButtonIn();
+    void findMatchRoom1();
+    void MultiGoNextMatch();
+    void MultiEnds_OutFunction();
+    void quitInMultiplayerGame();
+    void RematchRequestMenuIn();
+    void netProblemMenuIn();
+    void netProblemMenuOut();
+    // After "You have been disconnected from server.": the match is given up as lost (the
+    // forfeit is kept until the server hears it), time runs again and the menu comes back.
+    void netProblemBackToMenu();
+    // The online menu's way out, back to the main menu.
+    void onlineBackToMainMenu();
 
     // ---- Tournament: cup levels, country chooser, fixture bracket, results and rewards ---------
     // (the operations the match calls are declared with the match's share above)

@@ -47,13 +47,20 @@ const FlagRow kRows[] = {
 
 TEST(BackKey, EachOpenPanelIsClosedInPriorityOrder) {
     GameScene g(launchedBefore);
-    MainScript& m = *g.m;
     ASSERT_EQ(MainScript::backKeyRows().size(), 28u);
     for (size_t i = 0; i < std::size(kRows); ++i) {
         SCOPED_TRACE(kRows[i].name);
+        MainScript& m = *g.find("MainObj")->get<MainScript>();
         // This row and every row below it open; the rows above closed.
         for (size_t j = 0; j < std::size(kRows); ++j) m.*(kRows[j].flag) = j >= i;
         back(g);
+        // The connection error's way out reloads the game scene: a fresh controller, every
+        // panel closed.
+        if (kRows[i].flag == &MainScript::connectionErrorOpenFlag) {
+            g.seconds(0.5);
+            EXPECT_FALSE(g.find("MainObj")->get<MainScript>()->connectionErrorOpenFlag);
+            continue;
+        }
         EXPECT_FALSE(m.*(kRows[i].flag)) << "row " << i + 1 << " was not closed";
         for (size_t j = i + 1; j < std::size(kRows); ++j) {
             // A closer may open the screen it leads back to (the line-up, the cup screen); rows
@@ -65,7 +72,7 @@ TEST(BackKey, EachOpenPanelIsClosedInPriorityOrder) {
         for (auto& r : kRows) m.*(r.flag) = false;
         g.seconds(0.5);
     }
-    EXPECT_FALSE(m.quitFlag);  // every press went to a panel, none to the countdown
+    EXPECT_FALSE(g.find("MainObj")->get<MainScript>()->quitFlag);  // every press went to a panel
 }
 
 TEST(BackKey, GoldPanelBeforeSettingsAndTournamentRowsSkippedInAOnePlayerMatch) {

@@ -263,15 +263,17 @@ TEST(MainMenu, OnlyTheRunningTournamentsCupCanBeTouched) {
     }
 }
 
-TEST(MainMenu, ScreensStillToComeSaySoWhenPressed) {
+TEST(MainMenu, TheOnlineAndWorldCupButtonsOpenTheirScreens) {
     GameScene g(launchedBefore);
-    for (const char* op : {"onlineNotOpenYet", "worldCupNotOpenYet"}) {
-        ASSERT_TRUE(tap(g, op)) << op;
-        EXPECT_FLOAT_EQ(g.alphaOf("menuNoticeLabel"), 1.f);
-        EXPECT_FALSE(g.findAny("menuNoticeLabel")->get<Label>()->text.empty());
-        g.seconds(3.0);
-        EXPECT_FLOAT_EQ(g.alphaOf("menuNoticeLabel"), 0.f);
-    }
+    // No game server in this engine: the online entry says so instead of opening.
+    ASSERT_TRUE(tap(g, "onlineButton"));
+    g.seconds(0.4);
+    EXPECT_TRUE(g.m->firstconnectionErrorOpenFlag);
+    back(g);
+    g.seconds(0.4);
+    ASSERT_TRUE(tap(g, "worldCupButton"));
+    g.seconds(0.3);
+    EXPECT_FLOAT_EQ(g.alphaOf("worldCupMainPanel"), 1.f);
 }
 
 TEST(MainMenu, HintArrowsRestartFromTheLatestCall) {
