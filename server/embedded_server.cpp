@@ -10,7 +10,7 @@ namespace bp::server {
 std::unique_ptr<EmbeddedServer> EmbeddedServer::start(const EmbeddedServerOptions& options, std::string* error) {
   ServerConfig config;
   config.host = "127.0.0.1";
-  config.port = 0;
+  config.port = options.port;
   config.db = DbOptions{options.database.string()};
   config.threads = options.threads;
   // The game's own log says what matters; the server's info lines would only clutter the terminal.

@@ -18,6 +18,7 @@ struct EmbeddedServerOptions {
   std::filesystem::path database;   // an SQLite file, made when missing
   std::int64_t seedPlayers = 200;   // demo players added to a store that has no players yet
   int threads = 4;
+  int port = 0;  // 0: a free one
 };
 
 class EmbeddedServer {

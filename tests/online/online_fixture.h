@@ -35,9 +35,13 @@ public:
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
+    // Again on the port it had, so a game that knew it finds it back.
     void start(int64_t seedPlayers = 0) {
-        server_ = server::EmbeddedServer::start({.database = dir_ / "server.db", .seedPlayers = seedPlayers});
-        if (server_) url_ = server_->baseUrl();
+        server_ = server::EmbeddedServer::start({.database = dir_ / "server.db", .seedPlayers = seedPlayers, .port = port_});
+        if (server_) {
+            url_ = server_->baseUrl();
+            port_ = server_->port();
+        }
     }
     void stop() { server_.reset(); }
     const std::string& url() const { return url_; }
@@ -46,6 +50,7 @@ private:
     std::filesystem::path dir_;
     std::unique_ptr<server::EmbeddedServer> server_;
     std::string url_;
+    int port_ = 0;
 };
 
 // A blocking GET for the test's own questions to a server (never the game's way).
