@@ -130,9 +130,12 @@ class Session : public std::enable_shared_from_this<Session> {
     parser_->header_limit(static_cast<std::uint32_t>(srv_->limits.maxHeaderBytes));
     parser_->body_limit(srv_->limits.maxBodyBytes);
     if (buffer_.size() > 0) return readRequest();  // the next pipelined request is already here
+    // The first bytes are read under the idle time-out; the request time-out starts once they are
+    // here (a readiness report with nothing behind it must not start it).
     arm(srv_->limits.idleTimeout, false);
-    socket_.async_wait(tcp::socket::wait_read, [self = shared_from_this()](error_code ec) {
+    socket_.async_read_some(buffer_.prepare(1024), [self = shared_from_this()](error_code ec, std::size_t n) {
       if (ec || self->closed_) return self->close();
+      self->buffer_.commit(n);
       self->readRequest();
     });
   }
