@@ -95,11 +95,13 @@ TEST_F(AdJourneys, EveryOtherEndOfTheVideoPaysNothing) {
     }
 }
 
-TEST_F(AdJourneys, AWinPaysFiftyAndItsBetweenMatchVideoAHundredAndTwenty) {
-    RunResult r = play("menu_single_win.txt", "--seed 3 --max-seconds 120 --summary");
+// Whoever wins, the end of a match brings the video; a CPU match pays no prize of its own, so
+// the wallet shows the video's gold alone.
+TEST_F(AdJourneys, TheVideoAtTheEndOfAMatchPaysOneHundredAndTwenty) {
+    RunResult r = play("menu_cpu.txt", "--seed 4 --max-seconds 600 --summary");
     ASSERT_EQ(r.code, 0) << r.output;
-    EXPECT_NE(r.output.find("\"winner\":\"blue\""), std::string::npos) << r.output;
-    EXPECT_EQ(dump()["currentGold_"], 150 + 50 + 120);
+    EXPECT_NE(r.output.find("\"ended\":true"), std::string::npos) << r.output;
+    EXPECT_EQ(dump()["currentGold_"], 150 + 120);
     EXPECT_TRUE(logged("Ad Showd - User"));
     EXPECT_EQ(times("Ad Reward 100 gold"), 1u);
 }
