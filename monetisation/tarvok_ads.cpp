@@ -7,6 +7,7 @@
 #include "engine/ui/widgets.h"
 #include "foundation/settings_keys.h"
 #include "match/main_script.h"
+#include "monetisation/ad_network.h"
 #include "monetisation/ad_settings.h"
 
 namespace bp {
@@ -53,7 +54,8 @@ void tarvok_ads::reklamAc() {
 }
 
 void tarvok_ads::update() {
-    if (open_ && Input::backPressed()) reklamKapa();
+    // A video over the panel has the back key to itself.
+    if (open_ && Input::backPressed() && !adNetwork().isShowing()) reklamKapa();
 }
 
 void tarvok_ads::reklamKapa() {

@@ -96,6 +96,20 @@ TEST_F(CrossPromotion, TheBackKeyClosesItAndDoesNotStartTheQuitCountdown) {
     EXPECT_TRUE(game.m->quitFlag);
 }
 
+TEST_F(CrossPromotion, AVideoOverItTakesTheBackKeyFirst) {
+    GameScene& game = launch(dueAgain);
+    game.seconds(1.2);
+    game.m->admVidShow();
+    game.frames(200);  // skipping is offered
+    back(game);
+    EXPECT_FALSE(player().playing());
+    EXPECT_TRUE(game.logged("Ad skipped. Son, I am dissapointed in you"));
+    EXPECT_TRUE(promo().isOpen());
+    back(game);
+    EXPECT_FALSE(promo().isOpen());
+    EXPECT_FALSE(game.m->quitFlag);
+}
+
 TEST_F(CrossPromotion, ClosedItComesBackAtTheNextStart) {
     GameScene& game = launch(launchedBefore);  // not due
     game.seconds(1.2);
