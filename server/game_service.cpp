@@ -119,7 +119,7 @@ Json GameService::handle(std::string_view text, std::string_view address) {
       return refusal("rate_limited");
     }
     Json reply = isLowerHex32(*r.find("hash")) ? (this->*op.handler)(r) : refusal("bad_token");
-    if (!address.empty() && reply["status"] == 0 && reply["code"] == "bad_token") noteRefusedToken(address);
+    if (!address.empty() && reply.value("status", 1) == 0 && reply.value("code", "") == "bad_token") noteRefusedToken(address);
     return reply;
   }
   return refusal("unknown_operation");
