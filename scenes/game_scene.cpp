@@ -113,15 +113,15 @@ void wireGameScene(Scene& s) {
 }
 
 void buildGameScene(Scene& s) {
-    // The world's settings are part of the tuning: whoever made the physics scene, the game
-    // scene plays with the game's solver passes.
-    if (s.engine())
-        if (auto* ps = PhysicsScene::of(*s.engine())) ps->world().setSolverIterations(tuning::kSolverIterations);
     fillGameScene(s);
     s.awake();
 }
 
 void fillGameScene(Scene& s) {
+    // The world's settings are part of the tuning: whoever made the physics scene, the game
+    // scene plays with the game's solver passes (the scene list builds through here).
+    if (s.engine())
+        if (auto* ps = PhysicsScene::of(*s.engine())) ps->world().setSolverIterations(tuning::kSolverIterations);
     buildPitch(s);
     buildGoals(s);
     buildBall(s);

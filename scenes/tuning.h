@@ -14,10 +14,11 @@
 namespace bp::tuning {
 
 // ---- The physics world -------------------------------------------------------------------------
-// Only one joint per player is left (the kicking knee), and the contacts settle within six passes;
-// ten cost a sixth more time for no difference in play.
-// The game scene sets it on whatever physics world it is built in (buildGameScene).
-inline constexpr int kSolverIterations = 6;
+// Only one joint per player is left (the kicking knee, a hinge), and four passes play as ten did
+// (play_stats over 80 seeds: 2.21 against 2.20 goals a minute, 0.67 against 0.72 outs, upright
+// 0.903 against 0.907) for under half the solver's time.
+// The game scene sets it on whatever physics world it is built in (fillGameScene).
+inline constexpr int kSolverIterations = 4;
 
 // ---- The pitch ---------------------------------------------------------------------------------
 // The game is played in the y-z plane: the goals' mouths are 4.34 wide (the goal's x scale times
@@ -129,7 +130,10 @@ inline constexpr bool kStiffPartsOnRoot = true;
 // Everything else is nearly stiff: the figure's joints are for the kick, not for flopping.
 inline constexpr float kKickLegRestLow = -5.f;
 inline constexpr float kKickLegRestHigh = 5.f;
-inline constexpr float kKickLegSwing = 4.f;
+// The kicking knee does not swing at all (0: a hinge about the twist axis, half the joint's cost
+// to the solver); the game is played in the y-z plane, and 4 degrees of sideways give played
+// no differently (bench/bodies/play_stats over 80 seeds).
+inline constexpr float kKickLegSwing = 0.f;
 inline constexpr float kStiffTwist = 4.f;
 inline constexpr float kStiffSwing = 4.f;
 

@@ -30,7 +30,9 @@ void AudioSource::playOneShot(std::string_view name, float volumeScale) {
     if (!isLive()) return;
     AudioBackend* b = backendOf(*this);
     if (!b) return;
-    const AudioClip* c = findClip(name);
+    // A backend that never plays sound is handed the clip's name and length: nothing is
+    // synthesised for a headless match.
+    const AudioClip* c = b->needsSamples() ? findClip(name) : findClipOutline(name);
     if (!c) {
         log::line("Unknown sound clip: " + std::string(name));
         return;
@@ -49,7 +51,8 @@ void AudioSource::play() {
     AudioBackend* b = backendOf(*this);
     if (!b) return;
     if (!b->needsSamples()) {
-        b->playLoop(sourceId(), namedOnly(clip), volume);
+        const AudioClip* outline = findClipOutline(clip);
+        b->playLoop(sourceId(), outline ? *outline : namedOnly(clip), volume);
         return;
     }
     if (const AudioClip* c = findClip(clip)) b->playLoop(sourceId(), *c, volume);

@@ -27,6 +27,7 @@
 //   music_loop        cheerful 15 s band track, loops seamlessly   the music source
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -49,9 +50,19 @@ public:
     static const ClipLibrary& shared();
 
     const AudioClip* find(std::string_view name) const;
+    // The clip's name and length without its samples, made at once: for a backend that only
+    // keeps account of what plays. Null for a name not in the list.
+    const AudioClip* outline(std::string_view name) const;
     // Every clip, made now where it was not yet.
     const std::vector<AudioClip>& clips() const;
+    // Makes every clip not made yet, on up to `threads` threads (this one included), and returns
+    // once all are there: the window calls it while the loading screen shows, so that no clip
+    // is first synthesised in the middle of a match.
+    void prepare(unsigned threads = 0) const;
+    bool prepared() const;
     size_t bytes() const;
+    // Clips synthesised so far by any library in this process (tests count them).
+    static size_t synthesisedCount();
 
 private:
     struct Lazy {};
@@ -59,10 +70,14 @@ private:
     void make(size_t i) const;
 
     mutable std::vector<AudioClip> clips_;  // in clipNames() order
+    std::vector<AudioClip> outlines_;
     std::unique_ptr<std::once_flag[]> once_;
+    mutable std::atomic<size_t> made_{0};
 };
 
 // The shared library's clip of that name, or nullptr for a name not in the list.
 const AudioClip* findClip(std::string_view name);
+// The shared library's outline of that clip (name and length, no samples), or nullptr.
+const AudioClip* findClipOutline(std::string_view name);
 
 }  // namespace bp

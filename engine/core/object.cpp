@@ -55,6 +55,7 @@ void Object::setName(std::string n) {
     if (n == name_) return;
     Scene::indexRemove(scene_->byName_, name_, this);
     name_ = std::move(n);
+    labelStamp_ = ++g_stamp_;
     Scene::indexAdd(scene_->byName_, name_, this);
 }
 
@@ -62,6 +63,7 @@ void Object::setTag(std::string t) {
     if (t == tag_) return;
     Scene::indexRemove(scene_->byTag_, tag_, this);
     tag_ = std::move(t);
+    labelStamp_ = ++g_stamp_;
     Scene::indexAdd(scene_->byTag_, tag_, this);
 }
 
@@ -98,6 +100,7 @@ void Object::setParent(Object* p, bool keepWorldPose) {
     auto& from = parent_ ? parent_->children_ : scene_->roots_;
     from.erase(std::remove(from.begin(), from.end(), this), from.end());
     parent_ = p;
+    touch();
     (p ? p->children_ : scene_->roots_).push_back(this);
     if (keepWorldPose) {
         setPosition(wp);
@@ -133,7 +136,10 @@ int Object::siblingIndex() const {
 }
 
 glm::vec3 Object::localEulerAngles() const { return toEuler(localRot_); }
-void Object::setLocalEulerAngles(const glm::vec3& d) { localRot_ = fromEuler(d); }
+void Object::setLocalEulerAngles(const glm::vec3& d) {
+    localRot_ = fromEuler(d);
+    touch();
+}
 
 glm::mat4 Object::localMatrix() const {
     glm::mat4 m = glm::translate(glm::mat4(1.f), localPos_);
@@ -141,26 +147,61 @@ glm::mat4 Object::localMatrix() const {
     return glm::scale(m, localScale_);
 }
 
+bool Object::cacheFresh() const {
+    for (const Object* o = this; o; o = o->parent_)
+        if (o->stamp_ > cachedAt_) return false;
+    return true;
+}
+
+// The same products as working the chain out from the root every time, so the numbers are the
+// same to the last bit; only the work is kept.
+void Object::refreshCache() const {
+    if (parent_) {
+        if (!parent_->cacheFresh()) parent_->refreshCache();
+        worldMatrix_ = parent_->worldMatrix_ * localMatrix();
+        worldRot_ = parent_->worldRot_ * localRot_;
+        worldScale_ = parent_->worldScale_ * localScale_;
+    } else {
+        worldMatrix_ = localMatrix();
+        worldRot_ = localRot_;
+        worldScale_ = localScale_;
+    }
+    cachedAt_ = g_stamp_;
+}
+
 glm::mat4 Object::worldMatrix() const {
-    return parent_ ? parent_->worldMatrix() * localMatrix() : localMatrix();
+    if (!cacheFresh()) refreshCache();
+    return worldMatrix_;
 }
 
 glm::vec3 Object::position() const {
-    return parent_ ? glm::vec3(parent_->worldMatrix() * glm::vec4(localPos_, 1.f)) : localPos_;
+    if (!parent_) return localPos_;
+    if (!parent_->cacheFresh()) parent_->refreshCache();
+    return glm::vec3(parent_->worldMatrix_ * glm::vec4(localPos_, 1.f));
 }
 
-glm::quat Object::rotation() const { return parent_ ? parent_->rotation() * localRot_ : localRot_; }
+glm::quat Object::rotation() const {
+    if (!parent_) return localRot_;
+    if (!parent_->cacheFresh()) parent_->refreshCache();
+    return parent_->worldRot_ * localRot_;
+}
 
 glm::vec3 Object::eulerAngles() const { return toEuler(rotation()); }
 
-glm::vec3 Object::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+glm::vec3 Object::lossyScale() const {
+    if (!parent_) return localScale_;
+    if (!parent_->cacheFresh()) parent_->refreshCache();
+    return parent_->worldScale_ * localScale_;
+}
 
 void Object::setPosition(const glm::vec3& w) {
     localPos_ = parent_ ? glm::vec3(glm::inverse(parent_->worldMatrix()) * glm::vec4(w, 1.f)) : w;
+    touch();
 }
 
 void Object::setRotation(const glm::quat& w) {
     localRot_ = parent_ ? glm::inverse(parent_->rotation()) * w : w;
+    touch();
 }
 
 void Object::setEulerAngles(const glm::vec3& d) { setRotation(fromEuler(d)); }
@@ -169,6 +210,7 @@ void Object::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->object_ = this;
     components_.push_back(std::move(c));
+    found_.clear();
     scene_->registerComponent(raw);
 }
 

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace bp {
@@ -31,6 +33,16 @@ public:
     const std::string& tag() const { return tag_; }
     void setTag(std::string t);
     bool compareTag(std::string_view t) const { return tag_ == t; }
+    // Goes up whenever this object's name or tag changes, and differs between objects: a cheap
+    // "still the same name and tag" for those who keep a copy.
+    uint64_t labelStamp() const { return labelStamp_; }
+    // The newest change of the local transform of this object or any above it (or of the
+    // parent itself): unchanged means the world pose and scale are what they were.
+    uint64_t chainStamp() const {
+        uint64_t s = 0;
+        for (const Object* o = this; o; o = o->parent_) s = s > o->stamp_ ? s : o->stamp_;
+        return s;
+    }
 
     // Activation.
     bool activeSelf() const { return active_; }
@@ -52,9 +64,18 @@ public:
     const glm::vec3& localPosition() const { return localPos_; }
     const glm::quat& localRotation() const { return localRot_; }
     const glm::vec3& localScale() const { return localScale_; }
-    void setLocalPosition(const glm::vec3& p) { localPos_ = p; }
-    void setLocalRotation(const glm::quat& q) { localRot_ = q; }
-    void setLocalScale(const glm::vec3& s) { localScale_ = s; }
+    void setLocalPosition(const glm::vec3& p) {
+        localPos_ = p;
+        touch();
+    }
+    void setLocalRotation(const glm::quat& q) {
+        localRot_ = q;
+        touch();
+    }
+    void setLocalScale(const glm::vec3& s) {
+        localScale_ = s;
+        touch();
+    }
     glm::vec3 localEulerAngles() const;  // degrees, each in [0, 360)
     void setLocalEulerAngles(const glm::vec3& degrees);
 
@@ -81,9 +102,19 @@ public:
     }
     template <class T>
     T* get() const {
+        // Game code asks for the same few components of the same objects every frame; the answer
+        // (found or not) is remembered per type until a component comes or the object is torn down.
+        const std::type_info* key = &typeid(T);
+        for (const auto& [k, c] : found_)
+            if (k == key) return static_cast<T*>(c);
+        T* hit = nullptr;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+            if (auto* t = dynamic_cast<T*>(c.get())) {
+                hit = t;
+                break;
+            }
+        found_.push_back({key, hit});
+        return hit;
     }
     template <class T>
     std::vector<T*> getAll() const {
@@ -108,6 +139,13 @@ private:
     friend class Scene;
     friend class Component;
     void refreshLive();  // re-evaluates live state of this subtree's components
+    // The world pose is derived on demand and kept until this object or one above it moves:
+    // every local change takes a fresh stamp, and a kept pose is good while no stamp up the
+    // chain is newer than the one it was worked out at.
+    void touch() { stamp_ = ++g_stamp_; }
+    bool cacheFresh() const;
+    void refreshCache() const;
+    static inline uint64_t g_stamp_ = 0;
 
     Scene* scene_;
     ObjectId id_;
@@ -121,6 +159,14 @@ private:
     glm::quat localRot_{1.f, 0.f, 0.f, 0.f};
     glm::vec3 localScale_{1.f};
     std::vector<std::unique_ptr<Component>> components_;
+    // What get<T>() found per type, as the T* it returned.
+    mutable std::vector<std::pair<const std::type_info*, void*>> found_;
+    uint64_t stamp_ = ++g_stamp_;
+    uint64_t labelStamp_ = ++g_stamp_;
+    mutable uint64_t cachedAt_ = 0;
+    mutable glm::mat4 worldMatrix_{1.f};
+    mutable glm::quat worldRot_{1.f, 0.f, 0.f, 0.f};
+    mutable glm::vec3 worldScale_{1.f};
 };
 
 // A handle to an object that outlives frames: reads as nothing once the object is gone.

@@ -25,7 +25,10 @@ Scene::~Scene() {
             if (c->isBehaviour() && engine_) engine_->routines().stopAll(static_cast<Behaviour*>(c.get()));
         }
     }
-    for (auto it = all.rbegin(); it != all.rend(); ++it) (*it)->components_.clear();
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        (*it)->components_.clear();
+        (*it)->found_.clear();
+    }
     byId_.clear();
 }
 
@@ -55,6 +58,12 @@ Object& Scene::create(std::string name, Object* parent) {
     return *o;
 }
 
+// Hooks worked out for a type other than the behaviour's own (a subclass of a BehaviourOf<T>)
+// would miss the subclass's overrides: such a behaviour hears everything.
+void Scene::checkHooks(Behaviour* b) {
+    if (!b->hooksOf_ || *b->hooksOf_ != typeid(*b)) b->hooks_ = kHookAll;
+}
+
 Object& Scene::cloneTree(const Object& src, Object* parent, std::vector<Behaviour*>& made) {
     Object& o = create(src.name_, parent);
     o.setTag(src.tag_);
@@ -62,14 +71,17 @@ Object& Scene::cloneTree(const Object& src, Object* parent, std::vector<Behaviou
     o.localPos_ = src.localPos_;
     o.localRot_ = src.localRot_;
     o.localScale_ = src.localScale_;
+    o.touch();
     for (auto& c : src.components_) {
         auto copy = c->clone();
         copy->live_ = false;
         Component* raw = copy.get();
         raw->object_ = &o;
         o.components_.push_back(std::move(copy));
+        o.found_.clear();
         if (raw->isBehaviour()) {
             auto* b = static_cast<Behaviour*>(raw);
+            checkHooks(b);
             b->started_ = false;
             b->createdCalled_ = false;
             b->order_ = nextOrder_++;
@@ -104,6 +116,7 @@ Object& Scene::instantiate(const Object& templ, std::string newName) {
 void Scene::registerComponent(Component* c) {
     if (c->isBehaviour()) {
         auto* b = static_cast<Behaviour*>(c);
+        checkHooks(b);
         b->order_ = nextOrder_++;
         behaviours_.push_back(b);
         if (awake_) {
@@ -119,6 +132,7 @@ void Scene::setLive(Component* c, bool live) {
     // Before the scene is awake nothing is live yet; awake() switches everything on at once.
     if (live && !awake_) return;
     c->live_ = live;
+    if (c->isBehaviour()) ++g_behaviourEpoch_;
     if (live) {
         c->onEnable();
     } else {
@@ -175,6 +189,7 @@ void Scene::destroyNow(Object* o) {
         indexRemove(byName_, x->name_, x);
         indexRemove(byTag_, x->tag_, x);
         x->components_.clear();
+        x->found_.clear();
         byId_.erase(x->id());
     }
 }
@@ -259,22 +274,22 @@ void Scene::runStarts() {
 }
 
 template <class F>
-void Scene::dispatch(F&& f) {
+void Scene::dispatch(uint16_t hook, F&& f) {
     const size_t n = behaviours_.size();  // behaviours made during the pass wait for the next one
     for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
-        if (b && b->live_ && b->started_) f(*b);
+        if (b && b->live_ && b->started_ && b->hears(hook)) f(*b);
     }
 }
 
 void Scene::runFixedUpdate() {
-    dispatch([](Behaviour& b) { b.fixedUpdate(); });
+    dispatch(kHookFixedUpdate, [](Behaviour& b) { b.fixedUpdate(); });
 }
 void Scene::runUpdate() {
-    dispatch([](Behaviour& b) { b.update(); });
+    dispatch(kHookUpdate, [](Behaviour& b) { b.update(); });
 }
 void Scene::runLateUpdate() {
-    dispatch([](Behaviour& b) { b.lateUpdate(); });
+    dispatch(kHookLateUpdate, [](Behaviour& b) { b.lateUpdate(); });
 }
 
 // Component helpers that need the scene.

@@ -52,6 +52,9 @@ public:
     void runLateUpdate();
 
     size_t objectCount() const { return byId_.size(); }
+    // Goes up whenever a behaviour anywhere is added or goes live or quiet: lets caches of "who
+    // listens here" stay valid between such changes.
+    static uint64_t behaviourEpoch() { return g_behaviourEpoch_; }
     // The object and everything below it, in tree order.
     static void forEachIn(Object* o, std::vector<Object*>& out);
 
@@ -60,6 +63,7 @@ private:
     friend class Component;
     friend class Behaviour;
     void registerComponent(Component* c);
+    static void checkHooks(Behaviour* b);
     void onDeactivated();
     void unregisterComponent(Component* c);
     void setLive(Component* c, bool live);
@@ -76,8 +80,9 @@ private:
     Object& cloneTree(const Object& src, Object* parent, std::vector<Behaviour*>& made);
     void destroyNow(Object* o);
     template <class F>
-    void dispatch(F&& f);
+    void dispatch(uint16_t hook, F&& f);
 
+    static inline uint64_t g_behaviourEpoch_ = 1;
     Engine* engine_;
     std::string name_;
     ObjectId nextId_ = 1;

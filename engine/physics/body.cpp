@@ -35,6 +35,12 @@ Pose Body::pose() const {
     return b ? gl(b->pivot()) : Pose{};
 }
 
+std::optional<Pose> Body::dynamicPose() const {
+    auto* b = lookupBody(h_);
+    if (!b || b->kinematic) return std::nullopt;
+    return gl(b->pivot());
+}
+
 void Body::setPosition(const glm::vec3& p) {
     if (auto* b = lookupBody(h_)) {
         btTransform t = b->pivot();

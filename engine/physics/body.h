@@ -4,6 +4,7 @@
 #include "engine/physics/handle.h"
 
 #include <cstdint>
+#include <optional>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
@@ -42,6 +43,9 @@ public:
     Body() = default;
     bool valid() const;
     explicit operator bool() const { return valid(); }
+    // Whether this handle was ever given a thing, alive or not: a check without a look-up, for
+    // owners that empty their handles themselves when the thing goes.
+    bool held() const { return h_.world != 0; }
     bool operator==(const Body& o) const { return h_ == o.h_; }
     std::uint64_t id() const;  // unique in its world, never reused; 0 when dead
     std::uint64_t owner() const;
@@ -51,6 +55,9 @@ public:
     glm::vec3 position() const;
     glm::quat rotation() const;
     Pose pose() const;
+    // The pose of a live body that moves by itself (not kinematic); nothing otherwise. One
+    // look-up, for writing every body back after a step.
+    std::optional<Pose> dynamicPose() const;
     void setPosition(const glm::vec3& p);
     void setRotation(const glm::quat& q);
     void setPose(const glm::vec3& p, const glm::quat& q);

@@ -137,6 +137,7 @@ void Impl::rebuildBody(BodyRec& b) {
         for (int k = 0; k < 3; ++k) moments[k] = std::max(moments[k], btScalar(1e-6f));
     }
     b.comFrame = btTransform(principal, com);
+    b.comFrameInv = b.comFrame.inverse();
     b.inertiaPerKg = moments;
 
     auto oldCompound = std::move(b.compound);
@@ -278,6 +279,7 @@ void Impl::destroyCollider(ColliderRec& c) {
     auto shape = std::move(c.shape);  // outlives the rebuild that drops it
     if (BodyRec* b = c.body) {
         std::erase(b->colliders, &c);
+        b->refreshHeard();
         c.body = nullptr;
         if (!c.desc.isTrigger) rebuildBody(*b);
     }

@@ -31,6 +31,18 @@ void reshape(detail::ColliderRec& c) {
 
 bool Collider::valid() const { return lookupCollider(h_) != nullptr; }
 
+bool Collider::triggerHeard() const {
+    auto* c = lookupCollider(h_);
+    return c && c->heard;
+}
+
+void Collider::setTriggerHeard(bool on) {
+    auto* c = lookupCollider(h_);
+    if (!c || c->heard == on) return;
+    c->heard = on;
+    if (c->body) c->body->refreshHeard();
+}
+
 std::uint64_t Collider::id() const {
     auto* c = lookupCollider(h_);
     return c ? c->serial : 0;

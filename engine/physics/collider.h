@@ -39,6 +39,9 @@ public:
     Collider() = default;
     bool valid() const;
     explicit operator bool() const { return valid(); }
+    // Whether this handle was ever given a thing, alive or not: a check without a look-up, for
+    // owners that empty their handles themselves when the thing goes.
+    bool held() const { return h_.world != 0; }
     bool operator==(const Collider& o) const { return h_ == o.h_; }
     std::uint64_t id() const;  // unique in its world, never reused; orders contact pairs
     Body body() const;         // empty for a collider without a body
@@ -68,6 +71,11 @@ public:
     // A disabled collider takes no part (its pairs end without an exit event).
     bool enabled() const;
     void setEnabled(bool on);
+    // Whether anybody listens to this collider's trigger overlaps (on by default). The overlap of
+    // a trigger and a collider that both nobody hears is not worked out at all; when one of them
+    // is heard again, an overlap under way is reported from that step as a new one.
+    bool triggerHeard() const;
+    void setTriggerHeard(bool on);
 
 private:
     friend class World;

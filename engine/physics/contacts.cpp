@@ -17,6 +17,31 @@ bool involvesDynamicBody(const ColliderRec& a, const ColliderRec& b) {
 
 }  // namespace
 
+namespace {
+// A trigger, or a body carrying one (a body's trigger has an object of its own, so a body's
+// object is never one): what isTriggerObject says, and whether anybody hears its overlaps.
+bool heardObject(const btCollisionObject* o) {
+    if (o->getUserIndex() == kBodyObject) return static_cast<const BodyRec*>(o->getUserPointer())->heard;
+    if (o->getUserIndex() == kColliderObject) return static_cast<const ColliderRec*>(o->getUserPointer())->heard;
+    return true;
+}
+}  // namespace
+
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if ((isTriggerObject(o0) || isTriggerObject(o1)) && !heardObject(o0) && !heardObject(o1)) {
+        // Its points from when it was heard would read as a live overlap: they go with it.
+        if (pair.m_algorithm) {
+            pair.m_algorithm->~btCollisionAlgorithm();
+            dispatcher.freeCollisionAlgorithm(pair.m_algorithm);
+            pair.m_algorithm = nullptr;
+        }
+        return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 bool onContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                     const btCollisionObjectWrapper* w1, int, int) {
     const auto* c0 = static_cast<const ColliderRec*>(w0->getCollisionShape()->getUserPointer());
@@ -40,6 +65,7 @@ void addTouch(std::vector<RawTouch>& raw, ColliderRec* c0, ColliderRec* c1, cons
     t.point.position = gl(position);
     t.point.normal = gl(inOrder ? normalFrom1To0 : -normalFrom1To0);
     t.point.separation = separation;
+    t.seq = static_cast<std::uint32_t>(raw.size());
     raw.push_back(t);
 }
 
@@ -62,7 +88,10 @@ void Impl::collectEvents() {
                      p.getDistance());
         }
     }
-    std::stable_sort(raw.begin(), raw.end(), [](const RawTouch& x, const RawTouch& y) { return x.key < y.key; });
+    // The order found, within a pair, decides nothing but is kept; a plain sort with the order as
+    // the tie-break needs no buffer of its own every step, as a stable sort does.
+    std::sort(raw.begin(), raw.end(),
+              [](const RawTouch& x, const RawTouch& y) { return x.key < y.key || (x.key == y.key && x.seq < y.seq); });
 
     pairs.clear();
     points.clear();

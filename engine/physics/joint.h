@@ -20,7 +20,7 @@ struct CharacterJointDesc {
     float lowTwistLimit = -20.f;
     float highTwistLimit = 70.f;
     float swing1Limit = 40.f;  // about swingAxis
-    float swing2Limit = 40.f;  // about axis x swingAxis
+    float swing2Limit = 40.f;  // about axis x swingAxis; both 0: no swing at all (a hinge, cheaper)
     bool enableCollision = false;  // the two bodies collide with each other
 };
 
@@ -40,6 +40,9 @@ public:
     Joint() = default;
     bool valid() const;
     explicit operator bool() const { return valid(); }
+    // Whether this handle was ever given a thing, alive or not: a check without a look-up, for
+    // owners that empty their handles themselves when the thing goes.
+    bool held() const { return h_.world != 0; }
     bool operator==(const Joint& o) const { return h_ == o.h_; }
     Body body() const;
     Body connectedBody() const;

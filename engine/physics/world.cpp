@@ -10,51 +10,9 @@ namespace detail {
 
 namespace {
 
-// Every live world has a slot here, so a handle can tell that its world is gone.
-struct WorldSlot {
-    Impl* impl = nullptr;
-    std::uint32_t gen = 0;
-};
-
-std::vector<WorldSlot>& worldSlots() {
-    static std::vector<WorldSlot> slots;
-    return slots;
-}
-
-template <class Rec>
-Rec* resolve(const Impl& w, const std::vector<std::unique_ptr<Rec>>& recs, const Handle& h) {
-    if (h.world != w.worldId || h.worldGen != w.worldGen || h.index >= recs.size()) return nullptr;
-    Rec* r = recs[h.index].get();
-    return (r->alive && r->gen == h.gen) ? r : nullptr;
-}
-
 int clampLayer(int layer) { return std::clamp(layer, 0, 31); }
 
 }  // namespace
-
-Impl* worldOf(const Handle& h) {
-    auto& slots = worldSlots();
-    if (h.world == 0 || h.world > slots.size()) return nullptr;
-    const WorldSlot& s = slots[h.world - 1];
-    return (s.impl != nullptr && s.gen == h.worldGen) ? s.impl : nullptr;
-}
-
-BodyRec* lookupBody(const Handle& h) {
-    Impl* w = worldOf(h);
-    return w ? w->body(h) : nullptr;
-}
-ColliderRec* lookupCollider(const Handle& h) {
-    Impl* w = worldOf(h);
-    return w ? w->collider(h) : nullptr;
-}
-JointRec* lookupJoint(const Handle& h) {
-    Impl* w = worldOf(h);
-    return w ? w->joint(h) : nullptr;
-}
-
-BodyRec* Impl::body(const Handle& h) { return resolve(*this, bodies, h); }
-ColliderRec* Impl::collider(const Handle& h) { return resolve(*this, colliders, h); }
-JointRec* Impl::joint(const Handle& h) { return resolve(*this, joints, h); }
 
 int layerOf(const btCollisionObject* o) {
     if (o->getUserIndex() == kBodyObject) return static_cast<const BodyRec*>(o->getUserPointer())->layer;
@@ -72,6 +30,10 @@ Impl::Impl(const WorldSettings& s) : settings(s) {
     layerMask.fill(0xffffffffu);
     filter.impl = this;
     world.getPairCache()->setOverlapFilterCallback(&filter);
+    dispatcher.setNearCallback(&nearCallback);
+    boxSphere.m_swapped = true;
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
     world.setGravity(bt(s.gravity));
     // Static colliders are re-boxed when they move; sleeping bodies need no new box.
     world.setForceUpdateAllAabbs(false);
@@ -85,7 +47,7 @@ Impl::Impl(const WorldSettings& s) : settings(s) {
     world.getDispatchInfo().m_useContinuous = false;
     gContactAddedCallback = &onContactAdded;
 
-    auto& slots = worldSlots();
+    auto& slots = g_worldSlots;
     auto it = std::find_if(slots.begin(), slots.end(), [](const WorldSlot& w) { return w.impl == nullptr; });
     if (it == slots.end()) it = slots.insert(slots.end(), WorldSlot{});
     it->impl = this;
@@ -104,7 +66,7 @@ Impl::~Impl() {
     joints.clear();
     bodies.clear();
     colliders.clear();
-    WorldSlot& slot = worldSlots()[worldId - 1];
+    WorldSlot& slot = g_worldSlots[worldId - 1];
     slot.impl = nullptr;
 }
 
@@ -325,6 +287,7 @@ Collider World::addCollider(const ColliderDesc& d, Body body) {
     }
     if (b != nullptr) {
         b->colliders.push_back(c);
+        b->refreshHeard();
         if (!d.isTrigger) w.rebuildBody(*b);
     }
     return Access::collider(c);

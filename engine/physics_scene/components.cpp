@@ -15,7 +15,7 @@ void RigidBody::onDisable() {
 }
 
 phys::Body RigidBody::body() const {
-    if (!body_.v && isLive())
+    if (!body_.v.held() && isLive())
         if (auto* ps = PhysicsScene::of(*this)) ps->makeBody(const_cast<RigidBody*>(this));
     return body_.v;
 }

@@ -86,6 +86,7 @@ private:
     mutable Unshared<phys::Body> body_;
     Unshared<glm::vec3> writtenPos_;
     Unshared<glm::quat> writtenRot_;
+    Unshared<uint64_t> writtenChain_;  // the object's chainStamp() when last written or checked
 };
 
 class Collider : public Component {
@@ -101,11 +102,16 @@ public:
     // by itself before every step).
     void refresh();
     virtual phys::ColliderDesc describe() const = 0;
+    // Whether describe() would give the shape (kind and size) `built` has; checked every step,
+    // so it compares the fields without making a description.
+    virtual bool sameShape(const phys::ColliderDesc& built) const = 0;
 
 private:
     friend class PhysicsScene;
     Unshared<phys::Collider> handle_;
     Unshared<phys::ColliderDesc> built_;
+    Unshared<uint64_t> builtLabel_;   // the object's labelStamp() when built
+    Unshared<uint64_t> seenChain_;    // its chainStamp() when last found where it was built
     Unshared<glm::vec3> builtScale_;
     Unshared<glm::vec3> builtPos_;
     Unshared<glm::quat> builtRot_;
@@ -118,12 +124,18 @@ class BoxCollider : public Cloneable<BoxCollider, Collider> {
 public:
     glm::vec3 size{1.f};
     phys::ColliderDesc describe() const override;
+    bool sameShape(const phys::ColliderDesc& b) const override {
+        return b.shape == phys::Shape::Box && b.halfExtents == size * 0.5f;
+    }
 };
 
 class SphereCollider : public Cloneable<SphereCollider, Collider> {
 public:
     float radius = 0.5f;
     phys::ColliderDesc describe() const override;
+    bool sameShape(const phys::ColliderDesc& b) const override {
+        return b.shape == phys::Shape::Sphere && b.radius == radius;
+    }
 };
 
 class CapsuleCollider : public Cloneable<CapsuleCollider, Collider> {
@@ -132,6 +144,9 @@ public:
     float height = 2.f;
     int direction = 1;  // 0 x, 1 y, 2 z
     phys::ColliderDesc describe() const override;
+    bool sameShape(const phys::ColliderDesc& b) const override {
+        return b.shape == phys::Shape::Capsule && b.radius == radius && b.height == height && b.axis == direction;
+    }
 };
 
 struct JointLimit {

@@ -76,7 +76,7 @@ RigidBody* PhysicsScene::cachedBodyFor(Collider& c) {
 }
 
 void PhysicsScene::makeBody(RigidBody* rb) {
-    if (rb->body_.v) return;
+    if (rb->body_.v.held()) return;
     Object& o = *rb->object();
     phys::BodyDesc d;
     d.position = o.position();
@@ -131,15 +131,14 @@ phys::ColliderDesc fullDesc(const Collider& c, const PhysicMaterial& m) {
     return d;
 }
 
-// Whether the collider still is what was built, checked every step: no copies of names.
-bool unchanged(const Collider& c, const phys::ColliderDesc& b) {
+// Whether the collider still is what was built, checked every step: no copies, and the name and
+// tag by their stamp rather than by their letters.
+bool unchanged(const Collider& c, const phys::ColliderDesc& b, uint64_t builtLabel) {
     const Object& o = *c.object();
-    const phys::ColliderDesc a = c.describe();
     const PhysicMaterial& m = c.material;
-    return a.shape == b.shape && a.halfExtents == b.halfExtents && a.radius == b.radius && a.height == b.height &&
-           a.axis == b.axis && c.isTrigger == b.isTrigger && o.lossyScale() == b.scale && o.name() == b.name &&
-           o.tag() == b.tag && m.friction == b.material.friction && m.bounciness == b.material.bounciness &&
-           m.frictionCombine == b.material.frictionCombine && m.bounceCombine == b.material.bounceCombine;
+    return c.isTrigger == b.isTrigger && m.friction == b.material.friction && m.bounciness == b.material.bounciness &&
+           m.frictionCombine == b.material.frictionCombine && m.bounceCombine == b.material.bounceCombine &&
+           o.labelStamp() == builtLabel && c.sameShape(b) && o.lossyScale() == b.scale;
 }
 }  // namespace
 
@@ -166,6 +165,33 @@ void PhysicsScene::buildCollider(Collider* c) {
     c->builtScale_.v = o.lossyScale();
     c->builtPos_.v = o.position();
     c->builtRot_.v = o.rotation();
+    c->builtLabel_.v = o.labelStamp();
+    c->seenChain_.v = o.chainStamp();
+    heardDirty_ = true;
+}
+
+namespace {
+bool hearsTriggers(const Object& o) {
+    for (auto& c : o.components())
+        if (c->isBehaviour() && c->isLive() && static_cast<const Behaviour*>(c.get())->hears(kHookTrigger)) return true;
+    return false;
+}
+}  // namespace
+
+void PhysicsScene::refreshHeard() {
+    // Trigger overlaps that no behaviour on either side would hear are left out of the narrow
+    // phase (a keeper standing in his goal's trigger all match long). Who listens changes seldom.
+    const uint64_t epoch = Scene::behaviourEpoch();
+    if (epoch == heardEpoch_ && !heardDirty_) return;
+    heardEpoch_ = epoch;
+    heardDirty_ = false;
+    for (auto* c : colliders_) {
+        if (!c->handle_.v) continue;
+        const Object& o = *c->object();
+        RigidBody* rb = cachedBodyFor(*c);
+        const bool heard = hearsTriggers(o) || (rb && rb->object() != &o && hearsTriggers(*rb->object()));
+        c->handle_.v.setTriggerHeard(heard);
+    }
 }
 
 void PhysicsScene::addCollider(Collider* c) {
@@ -189,21 +215,30 @@ void PhysicsScene::removeJoint(CharacterJoint* j) {
 }
 
 void PhysicsScene::syncIn() {
-    for (auto* rb : bodies_) makeBody(rb);
+    for (auto* rb : bodies_)
+        if (!rb->body_.v.held()) makeBody(rb);
     // Colliders: made, moved onto another body, or rebuilt after a change of size or material.
     for (auto* c : colliders_) {
         Object& o = *c->object();
         RigidBody* rb = cachedBodyFor(*c);
         ObjectId want = rb ? rb->object()->id() : 0;
-        bool rebuild = !c->handle_.v || want != c->bodyOwner_.v || !unchanged(*c, c->built_.v);
-        // Standalone colliders follow their object; those on a body ride with it.
-        if (!rebuild && want == 0 && (!near(o.position(), c->builtPos_.v) || !near(o.rotation(), c->builtRot_.v)))
-            rebuild = true;
+        // Our handles are emptied when their thing goes (removeBody, removeCollider).
+        bool rebuild = !c->handle_.v.held() || want != c->bodyOwner_.v || !unchanged(*c, c->built_.v, c->builtLabel_.v);
+        // Standalone colliders follow their object; those on a body ride with it. Nothing above
+        // a collider touched since it was last seen where it was built: it has not moved.
+        if (!rebuild && want == 0) {
+            const uint64_t chain = o.chainStamp();
+            if (chain != c->seenChain_.v) {
+                if (!near(o.position(), c->builtPos_.v) || !near(o.rotation(), c->builtRot_.v)) rebuild = true;
+                else c->seenChain_.v = chain;
+            }
+        }
         if (rebuild) buildCollider(c);
     }
+    refreshHeard();
     // Joints are made once both bodies exist.
     for (auto* j : joints_) {
-        if (j->joint_.v) continue;
+        if (j->joint_.v.held()) continue;
         auto* rb = j->object()->get<RigidBody>();
         Object* other = j->connectedBody.get();
         auto* orb = other ? other->get<RigidBody>() : nullptr;
@@ -222,8 +257,11 @@ void PhysicsScene::syncIn() {
         j->joint_.v = world_.createCharacterJoint(d);
     }
     // Objects moved by game code since the last step: teleport (or follow, for kinematic) bodies.
+    // An object nobody touched since we wrote it back is where we left it.
     for (auto* rb : bodies_) {
         Object& o = *rb->object();
+        const uint64_t chain = o.chainStamp();
+        if (chain == rb->writtenChain_.v) continue;
         glm::vec3 p = o.position();
         glm::quat q = o.rotation();
         if (!near(p, rb->writtenPos_.v) || !near(q, rb->writtenRot_.v)) {
@@ -231,20 +269,24 @@ void PhysicsScene::syncIn() {
             rb->writtenPos_.v = p;
             rb->writtenRot_.v = q;
         }
+        rb->writtenChain_.v = chain;
     }
 }
 
 void PhysicsScene::syncOut() {
     // Bodies were made in tree order, so a parent is written before its children.
     for (auto* rb : bodies_) {
-        if (!rb->body_.v || rb->body_.v.isKinematic()) continue;
+        const std::optional<phys::Pose> p = rb->body_.v.dynamicPose();
+        if (!p) continue;
         Object& o = *rb->object();
-        o.setPosition(rb->body_.v.position());
-        o.setRotation(rb->body_.v.rotation());
+        o.setPosition(p->position);
+        o.setRotation(p->rotation);
     }
     for (auto* rb : bodies_) {
-        rb->writtenPos_.v = rb->object()->position();
-        rb->writtenRot_.v = rb->object()->rotation();
+        Object& o = *rb->object();
+        rb->writtenPos_.v = o.position();
+        rb->writtenRot_.v = o.rotation();
+        rb->writtenChain_.v = o.chainStamp();
     }
 }
 
@@ -256,56 +298,66 @@ void PhysicsScene::step(double dt) {
 }
 
 namespace {
-struct Side {
-    ObjectId collider = 0;  // the collider's object
-    ObjectId body = 0;      // the body's object, when different
-    glm::vec3 velocity{0.f};
-};
-struct Pending {
-    phys::ContactPhase phase;
-    bool trigger;
-    Side a, b;
-    std::vector<ContactPoint> points;  // normals from b towards a
-};
 
-// The behaviours of `o` that hear about contacts now: live and started.
+// The behaviours of `o` that hear about this kind of event now: live, started, with a body for it.
 template <class F>
-void eachListener(Object& o, F&& f) {
+void eachListener(Object& o, uint16_t hook, F&& f) {
     for (auto& c : o.components())
         if (c->isBehaviour() && c->isLive()) {
             auto* b = static_cast<Behaviour*>(c.get());
-            if (b->started()) f(*b);
+            if (b->started() && b->hears(hook)) f(*b);
         }
 }
 
-bool hasListener(Object& o) {
+bool hasListener(Object& o, uint16_t hook) {
     bool any = false;
-    eachListener(o, [&](Behaviour&) { any = true; });
+    eachListener(o, hook, [&](Behaviour&) { any = true; });
     return any;
 }
 
-void deliver(Object* self, const Pending& e, const Side& me, const Side& other, bool flip) {
-    if (!self || self->destroyed() || !hasListener(*self)) return;
+uint16_t hookOf(const PhysicsScene::Pending& e) {
+    if (e.trigger)
+        return e.phase == phys::ContactPhase::Enter ? kHookTriggerEnter
+               : e.phase == phys::ContactPhase::Exit ? kHookTriggerExit
+                                                      : 0;  // a trigger has no "stay" hook
+    return e.phase == phys::ContactPhase::Enter  ? kHookCollisionEnter
+           : e.phase == phys::ContactPhase::Stay ? kHookCollisionStay
+                                                 : kHookCollisionExit;
+}
+
+}  // namespace
+
+void PhysicsScene::deliver(Object* self, const Pending& e, const Side& me, const Side& other, bool flip) {
+    const uint16_t hook = hookOf(e);
+    if (!hook || !self || self->destroyed() || !hasListener(*self, hook)) return;
     Object* otherObj = resolveObject(other.collider);
     if (!otherObj || otherObj->destroyed()) return;
+    // One event object, refilled for every delivery: its strings and points keep their room, so
+    // a step's contacts allocate nothing once the match is under way.
     if (e.trigger) {
-        TriggerEvent t{otherObj, otherObj->name(), otherObj->tag()};
-        eachListener(*self, [&](Behaviour& b) {
+        TriggerEvent& t = triggerScratch_;
+        t.other = otherObj;
+        t.otherName = otherObj->name();
+        t.otherTag = otherObj->tag();
+        eachListener(*self, hook, [&](Behaviour& b) {
             if (e.phase == phys::ContactPhase::Enter) b.onTriggerEnter(t);
-            else if (e.phase == phys::ContactPhase::Exit) b.onTriggerExit(t);
+            else b.onTriggerExit(t);
         });
         return;
     }
-    Collision c;
+    Collision& c = collisionScratch_;
     c.other = otherObj;
     c.otherName = otherObj->name();
     c.otherTag = otherObj->tag();
     c.velocity = me.velocity;
     c.otherVelocity = other.velocity;
     c.relativeVelocity = me.velocity - other.velocity;
-    c.contacts.reserve(e.points.size());
-    for (auto& p : e.points) c.contacts.push_back({p.point, flip ? -p.normal : p.normal});
-    eachListener(*self, [&](Behaviour& b) {
+    c.contacts.clear();
+    for (uint32_t i = 0; i < e.count; ++i) {
+        const ContactPoint& p = pendingPoints_[e.first + i];
+        c.contacts.push_back({p.point, flip ? -p.normal : p.normal});
+    }
+    eachListener(*self, hook, [&](Behaviour& b) {
         switch (e.phase) {
             case phys::ContactPhase::Enter: b.onCollisionEnter(c); break;
             case phys::ContactPhase::Stay: b.onCollisionStay(c); break;
@@ -313,14 +365,14 @@ void deliver(Object* self, const Pending& e, const Side& me, const Side& other, 
         }
     });
 }
-}  // namespace
 
 void PhysicsScene::dispatch() {
+    if (dispatching_) return;  // a handler that steps the world gets its events in its own step
+    dispatching_ = true;
     // Copy first: handlers may deactivate or destroy what the world's event list points into.
-    std::vector<Pending> pending;
-    pending.reserve(world_.events().size());
+    pending_.clear();
+    pendingPoints_.clear();
     for (const auto& ev : world_.events()) {
-        Pending p{ev.phase, ev.trigger, {}, {}, {}};
         auto side = [](const phys::ContactSide& s) {
             Side out;
             out.collider = s.owner;
@@ -328,12 +380,11 @@ void PhysicsScene::dispatch() {
             out.velocity = s.velocity;
             return out;
         };
-        p.a = side(ev.a);
-        p.b = side(ev.b);
-        for (auto& pt : ev.points) p.points.push_back({pt.position, pt.normal});
-        pending.push_back(std::move(p));
+        Pending p{ev.phase, ev.trigger, side(ev.a), side(ev.b), uint32_t(pendingPoints_.size()), uint32_t(ev.points.size())};
+        for (auto& pt : ev.points) pendingPoints_.push_back({pt.position, pt.normal});
+        pending_.push_back(p);
     }
-    for (const auto& e : pending) {
+    for (const auto& e : pending_) {
         // Each side hears of it on the collider's object and, if the body sits elsewhere, there too.
         for (int s = 0; s < 2; ++s) {
             const Side& me = s == 0 ? e.a : e.b;
@@ -342,6 +393,7 @@ void PhysicsScene::dispatch() {
             if (me.body && me.body != me.collider) deliver(resolveObject(me.body), e, me, other, s == 1);
         }
     }
+    dispatching_ = false;
 }
 
 std::optional<RaycastHit> PhysicsScene::raycast(const glm::vec3& origin, const glm::vec3& dir, float maxDistance,

@@ -33,6 +33,19 @@ public:
     uint64_t stepCount() const { return world_.stepCount(); }
     const std::vector<RigidBody*>& bodies() const { return bodies_; }
 
+    // One side of a contact as the behaviours hear of it, copied out of the world's events.
+    struct Side {
+        ObjectId collider = 0;  // the collider's object
+        ObjectId body = 0;      // the body's object, when different
+        glm::vec3 velocity{0.f};
+    };
+    struct Pending {
+        phys::ContactPhase phase;
+        bool trigger;
+        Side a, b;
+        uint32_t first = 0, count = 0;  // points in pendingPoints_, normals from b towards a
+    };
+
 private:
     friend class RigidBody;
     friend class Collider;
@@ -48,13 +61,22 @@ private:
     RigidBody* bodyFor(const Object& o) const;
     void syncIn();
     void syncOut();
+    void refreshHeard();
     void dispatch();
+    void deliver(Object* self, const Pending& e, const Side& me, const Side& other, bool flip);
 
     phys::World world_;
     std::vector<RigidBody*> bodies_;
     std::vector<Collider*> colliders_;
     std::vector<CharacterJoint*> joints_;
     uint64_t bodiesEpoch_ = 1;  // goes up when a body comes or goes
+    std::vector<Pending> pending_;
+    std::vector<ContactPoint> pendingPoints_;
+    Collision collisionScratch_;
+    TriggerEvent triggerScratch_;
+    bool dispatching_ = false;
+    uint64_t heardEpoch_ = 0;
+    bool heardDirty_ = true;
     RigidBody* cachedBodyFor(Collider& c);
 };
 

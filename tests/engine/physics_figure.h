@@ -36,7 +36,9 @@ inline Body figurePart(World& w, glm::vec3 at, glm::vec3 half, float mass, std::
     return b;
 }
 
-inline Figure makeFigure(World& w, glm::vec3 at, float torsoMass, float limbMass, std::uint64_t owner) {
+// kneeSwing 0 makes the knees hinges (no swing at all), as the game's kicking knee is.
+inline Figure makeFigure(World& w, glm::vec3 at, float torsoMass, float limbMass, std::uint64_t owner,
+                         float kneeSwing = 5.f) {
     Figure f;
     Body torso = figurePart(w, at + glm::vec3(0.f, 1.2f, 0.f), {0.3f, 0.4f, 0.2f}, torsoMass, owner);
     Body head = figurePart(w, at + glm::vec3(0.f, 1.85f, 0.f), {0.2f, 0.2f, 0.2f}, limbMass, owner);
@@ -50,7 +52,7 @@ inline Figure makeFigure(World& w, glm::vec3 at, float torsoMass, float limbMass
         CharacterJointDesc hip{.body = upper, .connectedBody = torso, .anchor = {0.f, 0.2f, 0.f},
                                .lowTwistLimit = -20.f, .highTwistLimit = 40.f, .swing1Limit = 5.f, .swing2Limit = 5.f};
         CharacterJointDesc knee{.body = lower, .connectedBody = upper, .anchor = {0.f, 0.2f, 0.f},
-                                .lowTwistLimit = -5.f, .highTwistLimit = 5.f, .swing1Limit = 5.f, .swing2Limit = 5.f};
+                                .lowTwistLimit = -5.f, .highTwistLimit = 5.f, .swing1Limit = kneeSwing, .swing2Limit = kneeSwing};
         f.joints.push_back(w.createCharacterJoint(hip));
         f.joints.push_back(w.createCharacterJoint(knee));
         f.links.push_back({upper, torso, {0.f, 0.2f, 0.f}, {0.15f * side, -0.4f, 0.f}});

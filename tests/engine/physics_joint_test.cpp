@@ -37,15 +37,18 @@ void expectWhole(const Figure& f, float stretch) {
 
 TEST(PhysicsJoints, KickDrivenByTwistLimitsEveryStepStaysInsideThemAndHolds) {
     // A heavy torso on one-kilo legs is the solver's worst case: the joints give a little.
+    // Knees with a little swing, and knees with none (hinges).
     struct Masses {
-        float torso, limb, stretch;
-    } cases[] = {{80.f, 1.f, 0.1f}, {20.f, 5.f, 0.03f}, {1.f, 1.f, 0.03f}, {3.f, 10.f, 0.04f}, {80.f, 80.f, 0.03f}};
+        float torso, limb, stretch, kneeSwing;
+    } cases[] = {{80.f, 1.f, 0.1f, 5.f},  {20.f, 5.f, 0.03f, 5.f}, {1.f, 1.f, 0.03f, 5.f},  {3.f, 10.f, 0.04f, 5.f},
+                 {80.f, 80.f, 0.03f, 5.f}, {80.f, 1.f, 0.1f, 0.f},  {20.f, 5.f, 0.03f, 0.f}, {80.f, 80.f, 0.03f, 0.f}};
     const KickDrive kick;
     for (const Masses& m : cases) {
-        SCOPED_TRACE(testing::Message() << "torso " << m.torso << " kg, limbs " << m.limb << " kg");
+        SCOPED_TRACE(testing::Message() << "torso " << m.torso << " kg, limbs " << m.limb << " kg, knee swing "
+                                        << m.kneeSwing);
         World w;
         addGround(w);
-        Figure f = makeFigure(w, {0.f, 0.f, 0.f}, m.torso, m.limb, 5);
+        Figure f = makeFigure(w, {0.f, 0.f, 0.f}, m.torso, m.limb, 5, m.kneeSwing);
         const Body lower = f.parts[5], upper = f.parts[4];
         run(w, 25);  // settle on the ground
         for (int press = 0; press < 3; ++press) {
@@ -107,6 +110,46 @@ TEST(PhysicsJoints, CharacterJointHoldsSwingAndTwistLimitsUnderLoad) {
             EXPECT_LE(std::abs(a.z), 15.f + 3.f);
         }
         EXPECT_LT(glm::length(limb.angularVelocity()), 10.f);
+    }
+}
+
+// With both swings at zero the joint turns about its twist axis only: limits hold both ways,
+// between two bodies and on the world, and the swing stays shut under a sideways push.
+TEST(PhysicsJoints, ACharacterJointWithoutSwingIsAHingeThatKeepsItsTwistLimits) {
+    for (bool onWorld : {false, true}) {
+        SCOPED_TRACE(onWorld ? "on the world" : "on a body");
+        World w;
+        w.setGravity({0.f, 0.f, 0.f});
+        // On the world the anchor only stands by as the unturned frame, out of the limb's way.
+        Body anchor = figurePart(w, {onWorld ? 5.f : 0.f, 3.f, 0.f}, glm::vec3(0.2f), 10.f, 1);
+        anchor.setKinematic(true);
+        Body limb = figurePart(w, {0.f, 2.5f, 0.f}, {0.05f, 0.3f, 0.05f}, 3.4f, 2);
+        Joint j = w.createCharacterJoint({.body = limb, .connectedBody = onWorld ? Body() : anchor,
+                                          .anchor = {0.f, 0.3f, 0.f}, .lowTwistLimit = -10.f, .highTwistLimit = 30.f,
+                                          .swing1Limit = 0.f, .swing2Limit = 0.f});
+        ASSERT_TRUE(j.valid());
+        for (float push : {400.f, -400.f}) {
+            for (int i = 0; i < 50; ++i) {
+                limb.addTorque({push, 0.f, 0.f});
+                w.step(kDt);
+            }
+            EXPECT_NEAR(twistDegrees(limb, anchor), push > 0 ? 30.f : -10.f, 2.f);
+            EXPECT_NEAR(j.twistAngle(), twistDegrees(limb, anchor), 0.5f);
+        }
+        // Limits moved while it rests against one are followed, as the kick drives them.
+        j.setTwistLimits(15.f, 20.f);
+        for (int i = 0; i < 25; ++i) w.step(kDt);
+        EXPECT_NEAR(j.twistAngle(), 15.f, 2.f);
+        for (int i = 0; i < 40; ++i) {
+            limb.addTorque({0.f, 30.f, 30.f});
+            w.step(kDt);
+        }
+        const glm::vec3 along = limb.rotation() * glm::vec3(1.f, 0.f, 0.f);
+        EXPECT_GT(along.x, std::cos(glm::radians(3.f))) << "no swing";
+        // Swings given back later make it a swinging joint again, limits kept.
+        j.setSwingLimits(20.f, 15.f);
+        EXPECT_EQ(j.twistLimits().low, 15.f);
+        EXPECT_NEAR(j.twistAngle(), twistDegrees(limb, anchor), 0.5f);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "engine/physics/world.h"
 
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <array>
@@ -37,6 +38,7 @@ struct ColliderRec {
     std::uint64_t serial = 0;
     ColliderDesc desc;
     bool enabled = true;
+    bool heard = true;  // somebody listens to its trigger overlaps
     BodyRec* body = nullptr;
     std::unique_ptr<btCollisionShape> shape;    // the leaf shape at its current scale
     std::unique_ptr<btCollisionObject> object;  // own object: colliders without a body, triggers
@@ -74,12 +76,19 @@ struct BodyRec {
     bool autoCom = true;
     btVector3 comLocal{0, 0, 0};          // centre of mass in the body's frame
     btTransform comFrame = btTransform::getIdentity();  // body frame -> Bullet's (principal) frame
+    btTransform comFrameInv = btTransform::getIdentity();  // kept with comFrame: pivot() is hot
     btVector3 inertiaPerKg{0.1f, 0.1f, 0.1f};
     float ccdRadius = 0.f;
     btTransform prevPivot = btTransform::getIdentity();
     btVector3 preStepCom{0, 0, 0};
 
-    btTransform pivot() const { return rb->getWorldTransform() * comFrame.inverse(); }
+    bool heard = true;  // any of its colliders is heard (Collider::setTriggerHeard)
+    void refreshHeard() {
+        heard = colliders.empty();
+        for (const ColliderRec* c : colliders) heard = heard || c->heard;
+    }
+
+    btTransform pivot() const { return rb->getWorldTransform() * comFrameInv; }
     bool dynamic() const { return !kinematic; }
 };
 
@@ -92,7 +101,12 @@ struct JointRec {
     BodyRec* connected = nullptr;  // the parent, or null for the world
     btTransform frameInBody = btTransform::getIdentity();       // joint frame in the limb's frame (x: twist axis)
     btTransform frameInConnected = btTransform::getIdentity();  // in the parent's frame, or in the world
-    std::unique_ptr<btGeneric6DofSpring2Constraint> c;
+    // A character joint whose swings are both held at zero is a hinge: three moves and two turns
+    // locked and the twist limits as one row when reached, against the six-degree constraint's
+    // nine rows every step. Otherwise, and for the fixed joint, the six-degree constraint.
+    std::unique_ptr<btTypedConstraint> c;
+    btGeneric6DofSpring2Constraint* six = nullptr;
+    btHingeConstraint* hinge = nullptr;
     bool character = true;
     bool enableCollision = false;
     bool inWorld = false;
@@ -108,6 +122,7 @@ struct PairKey {
 
 struct RawTouch {
     PairKey key;
+    std::uint32_t seq = 0;  // the order it was found in: ties keep it
     ColliderRec* a = nullptr;
     ColliderRec* b = nullptr;
     ContactPoint point;
@@ -121,6 +136,18 @@ struct PairState {
     std::uint32_t count = 0;
 };
 
+// Bullet's world with one pass taken out: with its own continuous collision off (the ball has a
+// sweep of ours), working every body's next pose out before the step decides nothing, and it
+// was a third of the integration's cost.
+struct DynamicsWorld : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void createPredictiveContacts(btScalar timeStep) override {
+        if (getDispatchInfo().m_useContinuous) return btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
+        releasePredictiveContacts();
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1.f);
+    }
+};
+
 struct PairFilter : btOverlapFilterCallback {
     Impl* impl = nullptr;
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
@@ -132,10 +159,14 @@ struct Impl {
 
     WorldSettings settings;
     btDefaultCollisionConfiguration config;
+    // Bullet's default sends a sphere against a box through the general convex solver (GJK and
+    // its penetration pass); the ball meets boxes on almost every step.
+    btSphereBoxCollisionAlgorithm::CreateFunc sphereBox;
+    btSphereBoxCollisionAlgorithm::CreateFunc boxSphere;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     PairFilter filter;
 
     std::uint32_t worldId = 0;
@@ -186,6 +217,7 @@ struct Impl {
     void destroyCollider(ColliderRec& c);
 
     // Joints.
+    void makeConstraint(JointRec& j);
     void applyJointFrames(JointRec& j);
     void applyJointLimits(JointRec& j);
     void addJoint(JointRec& j);
@@ -204,6 +236,9 @@ struct Impl {
 
     void step(float dt);
 };
+
+// Bullet's narrow phase for one pair, skipping a trigger overlap nobody hears.
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
 
 // Mixes the two colliders' materials into every contact point Bullet makes.
 bool onContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int partId0, int index0,
@@ -239,11 +274,42 @@ Rec* allocateRec(std::vector<std::unique_ptr<Rec>>& recs, std::vector<std::uint3
     return r;
 }
 
-// Resolves a handle to its record, or null when the thing or its world is gone.
-Impl* worldOf(const Handle& h);
-BodyRec* lookupBody(const Handle& h);
-ColliderRec* lookupCollider(const Handle& h);
-JointRec* lookupJoint(const Handle& h);
+// Every live world has a slot here, so a handle can tell that its world is gone.
+struct WorldSlot {
+    Impl* impl = nullptr;
+    std::uint32_t gen = 0;
+};
+inline std::vector<WorldSlot> g_worldSlots;
+
+template <class Rec>
+Rec* resolveRec(const Impl& w, const std::vector<std::unique_ptr<Rec>>& recs, const Handle& h) {
+    if (h.world != w.worldId || h.worldGen != w.worldGen || h.index >= recs.size()) return nullptr;
+    Rec* r = recs[h.index].get();
+    return (r->alive && r->gen == h.gen) ? r : nullptr;
+}
+
+// Resolves a handle to its record, or null when the thing or its world is gone. Inline: game
+// code goes through a handle for every velocity it reads.
+inline Impl* worldOf(const Handle& h) {
+    if (h.world == 0 || h.world > g_worldSlots.size()) return nullptr;
+    const WorldSlot& s = g_worldSlots[h.world - 1];
+    return (s.impl != nullptr && s.gen == h.worldGen) ? s.impl : nullptr;
+}
+inline BodyRec* Impl::body(const Handle& h) { return resolveRec(*this, bodies, h); }
+inline ColliderRec* Impl::collider(const Handle& h) { return resolveRec(*this, colliders, h); }
+inline JointRec* Impl::joint(const Handle& h) { return resolveRec(*this, joints, h); }
+inline BodyRec* lookupBody(const Handle& h) {
+    Impl* w = worldOf(h);
+    return w ? w->body(h) : nullptr;
+}
+inline ColliderRec* lookupCollider(const Handle& h) {
+    Impl* w = worldOf(h);
+    return w ? w->collider(h) : nullptr;
+}
+inline JointRec* lookupJoint(const Handle& h) {
+    Impl* w = worldOf(h);
+    return w ? w->joint(h) : nullptr;
+}
 
 inline bool layersMeet(const Impl& w, int a, int b) { return (w.layerMask[a] >> b) & 1u; }
 
