@@ -31,7 +31,8 @@ void activate(Object* o) {
     if (o) o->setActive(true);
 }
 
-// The online screens stand on one backdrop that hides the main menu and takes its taps.
+// The online screens stand on one backdrop that takes the taps meant for the main menu; the main
+// menu itself fades away while they are up, so only the pitch shows through.
 void showOnlineArea(MainScript& m) {
     if (ApiClass_* a = api(m.scene()))
         if (Object* root = a->OnlineRootPanel) {
@@ -39,6 +40,7 @@ void showOnlineArea(MainScript& m) {
             root->setActive(true);
             tweenAlpha(*root, 1.f, 0.2);
         }
+    if (Object* menu = m.MainMenuButtonsPanel_) tweenAlpha(*menu, 0.f, 0.2);
 }
 
 Routine onlineAreaOff(ObjectRef root) {
@@ -53,6 +55,14 @@ void hideOnlineArea(MainScript& m) {
             m.stopRoutine("onlineAreaOff");
             m.startRoutine("onlineAreaOff", onlineAreaOff(root));
         }
+    // Back to the main menu, unless a match is taking the screen.
+    if (Object* menu = m.MainMenuButtonsPanel_)
+        if (!m._1player && !m._2players) tweenAlpha(*menu, 1.f, 0.2);
+}
+
+// The search leaves the pitch in view, where its figures stand.
+void dimBackdrop(Scene& s, float alpha) {
+    if (Object* shade = s.findAny("OnlineRootShade")) tweenAlpha(*shade, alpha, 0.3);
 }
 
 void fadeNamed(MainScript& m, std::string_view name, float alpha, double seconds, bool realTime = false) {
@@ -225,10 +235,12 @@ void MainScript::openStartMatchButtonIn() {
     if (Object* l = s.findAny("searchFailLabel")) l->setActive(false);
     // The figures stand in front of whatever camera shows the menu.
     if (Object* stage = s.findAny("mpSearchStage")) online::standBeforeCamera(s, *stage);
+    dimBackdrop(s, 0.3f);
 }
 
 void MainScript::openStartMatchButtonOut() {
     inMultiOppSearching = false;
+    dimBackdrop(scene(), 1.f);
     ms::fade(scene().find("startingMultiplayerMatch"), 0.f, 0.3);
     laterOff(*this, startingMultiplayerMatchObj);
 }
@@ -280,6 +292,8 @@ void MainScript::MultiEnds_InFunction(int winnerTeam) {
     if (Object* stage = s.findAny("mpEndStage")) online::standBeforeCamera(s, *stage);
     fadeNamed(*this, "MultiEndGamePanel", 1.f, 0.7);
     backButtonOutFunction();
+    // The match is over: its kick buttons leave with it, as they do after a local match.
+    allControlPanelsOut();
 
     SettingsStore& st = store();
     const int side = st.getInt(keys::currentSide);

@@ -243,7 +243,7 @@ void searchPanel(Scene& s, Object& root) {
 void fullLeaderboard(Scene& s, Object& root) {
     Object& p = modal(s, "LeaderBoardFull", root, {1100.f, 660.f}, "", 3);
     text(s, "LeaderBoardFullTitle", p, {-300.f, 285.f}, "LEADERBOARD", 42, kYellow);
-    text(s, "LPage", p, {330.f, 285.f}, "PAGE [FBC000FF]1.[-]", 34);
+    text(s, "LPage", p, {160.f, 285.f}, "PAGE [FBC000FF]1.[-]", 34);
     const float cols[5] = {-470.f, -330.f, 150.f, 300.f, 420.f};
     const float widths[5] = {120.f, 440.f, 160.f, 110.f, 110.f};
     const char* heads[5] = {"RANK", "NICKNAME", "POINTS", "WIN", "LOSS"};
@@ -311,19 +311,19 @@ void endPanel(Scene& s, Object& ui) {
     Object& p = kit::panel(s, "MultiEndGamePanel", &ui, 0.f, false);
     p.get<Panel>()->depth = kEndDepth;
     shade(s, "MultiEndGameShade", p, {0.f, 0.f, 0.f, 0.f});
-    kit::sprite(s, "EndMultiplayerMatchBackground_", &p, {0.f, 270.f}, "panelLight", {1240.f, 170.f});
-    twin(s, "MpEndStatusText_", p, {0.f, 300.f}, "VICTORY", 64);
-    twin(s, "EndScoreDash", p, {0.f, 225.f}, "-", 60);
-    twin(s, "LeftLastStatusEndMatch", p, {-70.f, 225.f}, "0", 60);
-    twin(s, "RightLastStatusEndMatch", p, {70.f, 225.f}, "0", 60);
+    kit::sprite(s, "EndMultiplayerMatchBackground_", &p, {0.f, 290.f}, "panelLight", {760.f, 130.f});
+    twin(s, "MpEndStatusText_", p, {0.f, 310.f}, "VICTORY", 56);
+    twin(s, "EndScoreDash", p, {0.f, 255.f}, "-", 52);
+    twin(s, "LeftLastStatusEndMatch", p, {-70.f, 255.f}, "0", 52);
+    twin(s, "RightLastStatusEndMatch", p, {70.f, 255.f}, "0", 52);
     for (int side = 0; side < 2; ++side) {
         const bool left = side == 0;
-        const float x = left ? -400.f : 400.f;
+        const float x = left ? -420.f : 420.f;
         const std::string n = left ? "Left" : "Right";
-        kit::sprite(s, "EndMulti" + n + "Card", &p, {x, 250.f}, "panelLight", {400.f, 120.f}).get<Sprite>()->tint =
+        kit::sprite(s, "EndMulti" + n + "Card", &p, {x, 170.f}, "panelLight", {380.f, 110.f}).get<Sprite>()->tint =
             left ? kBlueTint : kRedTint;
-        twin(s, "EndMulti" + n + "NickSearchingPlayer_mp", p, {x, 272.f}, "", 34);
-        twin(s, "EndMulti" + n + "Rank_mp", p, {x, 225.f}, "", 30, kYellow);
+        twin(s, "EndMulti" + n + "NickSearchingPlayer_mp", p, {x, 190.f}, "", 32);
+        twin(s, "EndMulti" + n + "Rank_mp", p, {x, 145.f}, "", 28, kYellow);
     }
     kit::sprite(s, "MultiEndButtonsBand", &p, {0.f, -292.f}, "panel", {1100.f, 110.f});
     mainButton(s, "MultiGoNextMatchButton", p, {-340.f, -292.f}, &MainScript::MultiGoNextMatch, "MultiGoNextMatch",
@@ -348,7 +348,7 @@ void rematchPanel(Scene& s, Object& ui) {
 }
 
 void netProblemPanel(Scene& s, Object& ui) {
-    Object& p = modal(s, "netProblemDetected", ui, {860.f, 400.f}, "CONNECTION", kProblemDepth);
+    Object& p = modal(s, "netProblemDetected", ui, {960.f, 400.f}, "CONNECTION", kProblemDepth);
     text(s, "netProblemDetectedLabel", p, {0.f, 60.f}, "Network problem detected. Trying reconnecting to server.", 26,
          kSoft);
     text(s, "netProblemDetectedCounter", p, {0.f, -20.f}, "10.", 72, kYellow);
