@@ -344,6 +344,30 @@ TEST(LobbyFaults, ARefusedMatchStartGivesTheFeeBackAndAWayBackToTheRooms) {
     EXPECT_EQ(o.gold(), 400);
 }
 
+TEST(LobbyFaults, TheStartsMatchIdGoesBackWithTheResultUnlessTheServerKnowsNoneSuch) {
+    RogueLobby r;
+    r.server.on("startGame", RogueServer::json(R"({"status":1,"match_id":7})"));
+    r.server.on("gameData", RogueServer::json(R"({"status":1,"counted":1})"));
+    r.server.on("match_id=7", RogueServer::json(R"({"status":0,"code":"unexpected_parameter"})"));
+    OnlineGame& o = *r.game;
+    ASSERT_TRUE(o.login() && toTheRooms(o) && o.tap("room1Button"));
+    ASSERT_TRUE(o.until([&] { return matchRunning(o); }, 20));
+    EXPECT_EQ(o.api()->currentMatchId, 7);
+    o.m()->blueTeamScore = 3;
+    o.m()->redTeamScore = 2;
+    o.m()->MultiEnds_InFunction(1);
+    ASSERT_TRUE(o.until([&] { return o.logCount("oyun basarili sekilde bitti") == 1; }, 10));
+    std::vector<std::string> sent;
+    for (auto& t : r.server.targets())
+        if (t.find("gameData") != std::string::npos) sent.push_back(t);
+    ASSERT_EQ(sent.size(), 2u);
+    const std::string side = o.store().getInt(keys::currentSide) == 1 ? "3,2" : "2,3";
+    EXPECT_EQ(sent[0], "/games/Brawl_Pitch_2K/import/gameData&user_ids=9," + o.api()->opponentId[size_t(o.api()->selectedOpponentHomeArrayId)] +
+                           "&baskets=" + side + "&phone_id=123456&hash=" + ApiClass_::tokenFor("9_123456") + "&match_id=7");
+    EXPECT_EQ(sent[1], sent[0].substr(0, sent[0].find("&match_id=")));
+    EXPECT_TRUE(o.store().getString(keys::pendingOnlineResult_).empty());
+}
+
 TEST(LobbyFaults, AMatchStartThatNeverGetsAnAnswerGivesTheFeeBackAfterItsAttempts) {
     RogueLobby r;
     r.server.on("startGame", RogueServer::stall());

@@ -175,6 +175,25 @@ TEST(RequestLayer, TheStatusKeyFollowsTheCheckerFromEmptyAtTheStart) {
     ASSERT_TRUE(o.untilReal([&] { return o.status() == "Error"; }, 10));
 }
 
+TEST(RequestLayer, TheClientsStateOutlivesAReloadOfTheGameScene) {
+    RogueServer server;
+    OnlineGame o(server.url(), launchedBefore, false);
+    ASSERT_TRUE(o.verified());
+    o.api()->myCurrentlyRank = 37;
+    o.api()->lastPage = 9;
+    o.api()->opponentName[3] = "kept";
+    // The connection error's way out reloads the game scene.
+    o.m()->connectionErrorFirstIn();
+    o.m()->connectionErrorFirstOut();
+    o.g().frames(2);
+    ApiClass_* fresh = o.g().findAny("Online Root")->get<ApiClass_>();
+    EXPECT_EQ(fresh->myCurrentlyRank, 37);
+    EXPECT_EQ(fresh->lastPage, 9);
+    EXPECT_EQ(fresh->opponentName[3], "kept");
+    EXPECT_FALSE(o.g().findAny("MainObj")->get<MainScript>()->connectionErrorOpenFlag);
+    ASSERT_TRUE(o.untilReal([&] { return o.status() == "NetVerified"; }, 10)) << "the new scene hears the checker";
+}
+
 // ---- Token and identity -------------------------------------------------------------------------
 
 TEST(Token, TheClientsTokenIsTheServersForADeviceAndARegisteredIdentity) {
