@@ -76,15 +76,25 @@ TEST(Registration, TheNicknameRuleAndTheButtonsGuards) {
     EXPECT_FALSE(o.canTap("okButtonGreen"));
     o.type("nicknameField", std::string(16, 'x'));
     o.g().frames(2);
+    const size_t before = o.net().http().started();
     ASSERT_TRUE(o.tap("okButtonGreen"));
+    const double pressed = o.g().time();
     o.api()->tryRegisterUsername();  // a second press at once
     o.seconds(0.5);
     o.api()->tryRegisterUsername();  // and within 0.75 s
-    // The request leaves 2 to 5 s after the press, once.
-    ASSERT_TRUE(o.until([&] { return server.count("saveName") == 1; }, 6));
+    // The request leaves 2 to 5 s after the press, once (the health probes aside).
+    ASSERT_TRUE(o.until([&] { return o.logCount("Timeout. - userNickNameRegistration") == 0 &&
+                                     o.api()->isRoutineRunning("getRequest"); }, 6));
+    const double sent = o.g().time() - pressed;
+    EXPECT_GE(sent, 2.0);
+    EXPECT_LE(sent, 5.05);
+    EXPECT_GE(o.net().http().started(), before + 1);
+    ASSERT_TRUE(o.untilReal([&] { return server.count("saveName") == 1; }, 10));
     o.seconds(3);
     EXPECT_EQ(server.count("saveName"), 1);
-    EXPECT_NE(server.targets().back().find("saveName&username=xxxxxxxxxxxxxxxx&hash="), std::string::npos);
+    int named = 0;
+    for (auto& t : server.targets()) named += t.find("saveName&username=xxxxxxxxxxxxxxxx&hash=") != std::string::npos;
+    EXPECT_EQ(named, 1);
     // No usable reply after three attempts: the player may press again.
     ASSERT_TRUE(o.until([&] { return o.api()->permissionFlag; }, 120));
     EXPECT_EQ(o.text("statusregLabel_"), "An error occurred. Please try again.");

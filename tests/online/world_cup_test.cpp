@@ -73,7 +73,12 @@ TEST(WorldCup, TheLeaguePanelReadsTheServerJoinsAndSendsAScore) {
     // Joining: the start match, the current match, the fixtures and the table.
     const int before = w.requestsSent;
     ASSERT_TRUE(o.tap("joinToCupButton"));
-    ASSERT_TRUE(o.until([&] { return w.todayFixtureMyOpponents.size() == 7 && !w.currentMatchInfo[0].empty(); }, 10));
+    ASSERT_TRUE(o.until(
+        [&] {
+            return w.todayFixtureMyOpponents.size() == 7 && !w.currentMatchInfo[0].empty() &&
+                   !o.store().getString(keys::sessionID).empty();
+        },
+        10));
     EXPECT_EQ(w.requestsSent - before, 4);
     EXPECT_EQ(o.store().getInt(keys::isInTheCup), 1);
     EXPECT_EQ(o.store().getString(keys::sessionID).size(), 32u);
