@@ -343,6 +343,9 @@ public:
     void netProblemBackToMenu();
     // The online menu's way out, back to the main menu.
     void onlineBackToMainMenu();
+    // A kick nudge outside online matches: one press of the one-button kicks after a short while.
+    void fakeBotJumperAfterSingle();
+    Routine fakeBotJumperAfterSingleNum();
 
     // ---- Tournament: cup levels, country chooser, fixture bracket, results and rewards ---------
     // (the operations the match calls are declared with the match's share above)

@@ -305,7 +305,13 @@ void ApiClass_::startFake() {
         return;
     }
     if (m) m->escCanClickable = false;
-    if (OnlineRootPanel) OnlineRootPanel->setActive(true);
+    if (OnlineRootPanel) {
+        // A visit after an earlier one left the backdrop faded out (and about to go).
+        if (m) m->stopRoutine("onlineAreaOff");
+        OnlineRootPanel->setActive(true);
+        setAlpha(*OnlineRootPanel, 1.f);
+    }
+    if (m && m->MainMenuButtonsPanel_) tweenAlpha(*m->MainMenuButtonsPanel_, 0.f, 0.2);
     if (ConnectingToserverPanel) ConnectingToserverPanel->setActive(true);
     ms::fade(ms::named(scene(), "ConnectingToserver"), 1.f, 0.1);
     // A fresh visit shows the connecting label again, not the last visit's "connected".

@@ -10,7 +10,9 @@
 #include "engine/ui/widgets.h"
 #include "extras/effect_controller.h"
 #include "foundation/settings_keys.h"
+#include "engine/random/random.h"
 #include "match/main_script_ui.h"
+#include "match/player_button_controls.h"
 #include "online/api_class.h"
 #include "online/figure_stage.h"
 #include "online/reply.h"
@@ -418,6 +420,42 @@ void MainScript::netProblemBackToMenu() {
     if (netProblemDetectedPanel) netProblemDetectedPanel->setActive(false);
     engine().clock().setTimeScale(_timeScale);
     returnMenuinGame();
+}
+
+// ---- Kick nudge outside online matches ----------------------------------------------------------
+
+void MainScript::fakeBotJumperAfterSingle() {
+    if (store().getInt(keys::isMultiplayer_) == 0)
+        startRoutine("fakeBotJumperAfterSingleNum", fakeBotJumperAfterSingleNum());
+}
+
+Routine MainScript::fakeBotJumperAfterSingleNum() {
+    co_await WaitForSeconds(rng().range(0.3f, 1.5f));
+    PlayerButtonControls* b = ms::buttons(scene());
+    if (!b) co_return;
+    using Op = void (PlayerButtonControls::*)();
+    auto press = [&](Op hold, Op release) -> Routine {
+        (b->*hold)();
+        co_await WaitForSeconds(rng().range(0.f, 0.32f));
+        if ((b = ms::buttons(scene()))) (b->*release)();
+    };
+    if (_cpuvscpumode) {
+        const bool redFirst = rng().below(2) == 0;
+        const Op redHold = &PlayerButtonControls::twoplayersRed_onebuttonmodeKickHold,
+                 redRelease = &PlayerButtonControls::twoplayersRed_onebuttonmodeKickRelease,
+                 blueHold = &PlayerButtonControls::twoplayersBlue_onebuttonmodeKickHold,
+                 blueRelease = &PlayerButtonControls::twoplayersBlue_onebuttonmodeKickRelease;
+        co_await press(redFirst ? redHold : blueHold, redFirst ? redRelease : blueRelease);
+        co_await WaitForSeconds(rng().range(0.1f, 0.42f));
+        if (!(b = ms::buttons(scene()))) co_return;
+        co_await press(redFirst ? blueHold : redHold, redFirst ? blueRelease : redRelease);
+    } else {
+        const int family = store().getInt(keys::sira_customizePanel);
+        if ((family == 0 || family == 1) && !store().getString(keys::myUserNickName).empty())
+            co_await press(&PlayerButtonControls::twoplayersBlue_onebuttonmodeKickHold,
+                           &PlayerButtonControls::twoplayersBlue_onebuttonmodeKickRelease);
+    }
+    co_await WaitForSeconds(0.5);
 }
 
 }  // namespace bp

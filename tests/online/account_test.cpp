@@ -123,6 +123,29 @@ TEST(Login, TheSecondStartLogsInThroughTheLoginScreen) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(Login, ASecondVisitAfterBackingOutShowsTheOnlineScreensAgain) {
+    TestServer server;
+    OnlineGame o(server.url());
+    ASSERT_TRUE(o.registerAs("Twice"));
+    ASSERT_TRUE(o.tap("onlineBackToMainMenu"));
+    o.seconds(1);
+    EXPECT_FALSE(o.g().active("OnlineRootPanel"));
+    EXPECT_FLOAT_EQ(o.g().alphaOf("MainMenuButtonsPanel"), 1.f);
+    EXPECT_TRUE(o.m()->escCanClickable);
+    ASSERT_TRUE(o.tapWhenReady("onlineButton"));
+    o.seconds(0.5);
+    EXPECT_FLOAT_EQ(o.g().alphaOf("OnlineRootPanel"), 1.f);
+    EXPECT_FLOAT_EQ(o.g().alphaOf("ConnectingToserver"), 1.f);
+    EXPECT_FLOAT_EQ(o.g().alphaOf("MainMenuButtonsPanel"), 0.f);
+    ASSERT_TRUE(o.until([&] { return o.g().alphaOf("LoggingScreen") > 0.99f; }, 10));
+    ASSERT_TRUE(o.until([&] { return o.m()->multiplayerOpenFlag && o.g().alphaOf("MultiplayerPanel") > 0.99f; }, 10));
+    // The back key on the online menu leads out as well.
+    back(o.g());
+    o.seconds(1);
+    EXPECT_FALSE(o.g().active("OnlineRootPanel"));
+    EXPECT_TRUE(o.canTap("onlineButton"));
+}
+
 // ---- Leaderboards -------------------------------------------------------------------------------
 
 TEST(Leaderboard, TheFullBoardOpensOnThePlayersOwnPageWithTheOwnRowInGreen) {

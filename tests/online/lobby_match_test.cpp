@@ -287,6 +287,19 @@ TEST(OnlineMatch, AConnectionBackWithinTheCountdownClosesItAndTheMatchGoesOn) {
     EXPECT_FALSE(o->api()->isRoutineRunning("networkControl")) << "the watch does not poll again in this match";
 }
 
+TEST(KickNudge, PressesOnlyOutsideOnlineMatches) {
+    GameScene g(launchedBefore);
+    g.store().setInt(keys::isMultiplayer_, 1);
+    g.m->fakeBotJumperAfterSingle();
+    EXPECT_FALSE(g.m->isRoutineRunning("fakeBotJumperAfterSingleNum"));
+    g.store().setInt(keys::isMultiplayer_, 0);
+    startMatchMode(*g.m, "cpu");
+    g.m->fakeBotJumperAfterSingle();
+    EXPECT_TRUE(g.m->isRoutineRunning("fakeBotJumperAfterSingleNum"));
+    g.seconds(3.5);
+    EXPECT_FALSE(g.m->isRoutineRunning("fakeBotJumperAfterSingleNum"));
+}
+
 // ---- A lobby whose server misbehaves ------------------------------------------------------------
 
 struct RogueLobby {
