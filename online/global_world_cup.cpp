@@ -87,10 +87,11 @@ void globalWorldCup::setButton(Object* b, bool enabled, float alpha, double seco
 // A league match is a normal-length match: the endless switch goes off (as a press would turn it,
 // so everything that listens hears it) and stays locked while the player is in the cup.
 void globalWorldCup::endlessOffAndLocked(bool locked) {
-    if (locked) {
+    // The stored switch, not the match's flag: at the scene's start the flag is only read from the
+    // store a moment later.
+    if (locked && store().getInt(keys::endlessToggleStatus) != 0)
         if (Object* mainObj = scene().findAny("MainObj"))
-            if (auto* m = mainObj->get<MainScript>(); m && m->endlessMode) m->endlessToggleFunction();
-    }
+            if (auto* m = mainObj->get<MainScript>()) m->endlessToggleFunction();
     if (menuEndessToggleButton)
         if (auto* b = menuEndessToggleButton->get<Button>()) {
             b->touchable = !locked;

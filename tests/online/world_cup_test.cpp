@@ -40,7 +40,6 @@ TEST(WorldCup, TheLeaguePanelReadsTheServerJoinsAndSendsAScore) {
     });
     globalWorldCup& w = *o.cup();
     ASSERT_TRUE(o.verified());
-    o.m()->endlessMode = true;
     // The scene's start asks for the countries and the table (the first start had no network yet).
     w.start();
     ASSERT_TRUE(o.until([&] { return w.countriesIOC.size() == 48 && w.scoreBoardCountryNames.size() == 48; }, 10));
@@ -87,6 +86,7 @@ TEST(WorldCup, TheLeaguePanelReadsTheServerJoinsAndSendsAScore) {
     EXPECT_FALSE(o.canTap("joinToCupButton"));
     EXPECT_FALSE(o.canTap("yourCountryButton"));
     EXPECT_FALSE(o.m()->endlessMode) << "a league match is never endless";
+    EXPECT_EQ(o.store().getInt(keys::endlessToggleStatus), 0);
     EXPECT_FALSE(o.g().findAny("endlessToggleButton")->get<Button>()->touchable);
     w.joinToCup();  // a second join does nothing
     o.seconds(0.5);
@@ -119,6 +119,21 @@ TEST(WorldCup, TheLeaguePanelReadsTheServerJoinsAndSendsAScore) {
     EXPECT_TRUE(o.canTap("joinToCupButton"));
     EXPECT_TRUE(o.canTap("yourCountryButton"));
     EXPECT_TRUE(o.g().findAny("endlessToggleButton")->get<Button>()->touchable);
+}
+
+TEST(WorldCup, APlayerInTheCupStartsWithTheEndlessSwitchOffAndLocked) {
+    RogueServer server;
+    OnlineGame o(server.url(), [](SettingsStore& st) {
+        launchedBefore(st);
+        st.setInt(keys::endlessToggleStatus, 1);
+        st.setInt(keys::isInTheCup, 1);
+        st.setString(keys::currentCountryIOC, "TUR");
+    }, false);
+    o.seconds(0.5);
+    EXPECT_FALSE(o.m()->endlessMode);
+    EXPECT_EQ(o.store().getInt(keys::endlessToggleStatus), 0);
+    EXPECT_FALSE(o.g().findAny("endlessToggleButton")->get<Button>()->touchable);
+    EXPECT_EQ(o.logCount("welcome again bro"), 1);
 }
 
 TEST(WorldCup, ShortOrBrokenRepliesStopFillingThePanelAndNothingElse) {
