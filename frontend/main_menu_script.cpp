@@ -122,7 +122,6 @@ void MainMenuScript::update() {
 
 void MainMenuScript::onlineNotOpenYet() { notice("ONLINE PLAY IS NOT OPEN YET"); }
 void MainMenuScript::worldCupNotOpenYet() { notice("THE WORLD CUP LEAGUE IS NOT OPEN YET"); }
-void MainMenuScript::tournamentNotOpenYet() { notice("THE TOURNAMENT IS NOT OPEN YET"); }
 void MainMenuScript::videosNotAvailableYet() { notice("NO VIDEOS TO WATCH YET"); }
 void MainMenuScript::replaysNotAvailableYet() { notice("GOAL REPLAYS ARE NOT AVAILABLE YET"); }
 

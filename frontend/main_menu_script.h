@@ -62,7 +62,6 @@ public:
     // Screens still to come say so when their buttons are pressed, rather than doing nothing.
     void onlineNotOpenYet();
     void worldCupNotOpenYet();
-    void tournamentNotOpenYet();
     void videosNotAvailableYet();
     void replaysNotAvailableYet();
     // A short line at the foot of the menus; `seconds` on screen.

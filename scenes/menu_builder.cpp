@@ -108,8 +108,8 @@ void mainMenu(Scene& s, Object& ui) {
     for (int i = 0; i < 3; ++i) {
         const float x = -280.f + 280.f * float(i);
         std::string n = "cup" + std::to_string(i + 1);
-        Object& cup = menuButton(s, n, choose, {x, 10.f}, &MainMenuScript::tournamentNotOpenYet, "tournamentNotOpenYet",
-                                 "", {220.f, 260.f});
+        const MainOp level = i == 0 ? &MainScript::tournament_1 : i == 1 ? &MainScript::tournament_2 : &MainScript::tournament_3;
+        Object& cup = mainButton(s, n, choose, {x, 10.f}, level, "tournament_" + std::to_string(i + 1), "", {220.f, 260.f});
         cup.get<Button>()->frame = "panel";
         kit::sprite(s, n + "Sprite", &cup, {0.f, 30.f}, "cup", {150.f, 150.f});
         kit::label(s, n + "Name", &cup, {0.f, -70.f}, names[i], 28);

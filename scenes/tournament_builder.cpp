@@ -238,15 +238,6 @@ void wireTournament(Scene& s) {
     m->needSeniorPanel = s.findAny("needSeniorPanel");
     m->youcantrestartPanel = s.findAny("youcantrestartPanel");
     m->tournamentSurePanel = s.findAny("tournamentSurePanel");
-
-    // The cups enter their levels.
-    const MainOp levels[3] = {&MainScript::tournament_1, &MainScript::tournament_2, &MainScript::tournament_3};
-    for (int i = 0; i < 3; ++i)
-        if (Object* cup = s.findAny("cup" + std::to_string(i + 1)))
-            if (auto* b = cup->get<Button>()) {
-                b->onRelease = kit::call(s, "MainObj", levels[i]);
-                b->operation = "tournament_" + std::to_string(i + 1);
-            }
 }
 
 void tournamentContract(std::vector<ContractItem>& c) {
