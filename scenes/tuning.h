@@ -14,11 +14,12 @@
 namespace bp::tuning {
 
 // ---- The physics world -------------------------------------------------------------------------
-// Only one joint per player is left (the kicking knee, a hinge), and four passes play as ten did
-// (play_stats over 80 seeds: 2.21 against 2.20 goals a minute, 0.67 against 0.72 outs, upright
-// 0.903 against 0.907) for under half the solver's time.
+// Only one joint per player is left (the kicking knee, a hinge), and five passes play as ten did
+// for half the solver's time: CPU against CPU over 320 seeds blue wins 52% (55% at ten), and
+// bench/bodies/play_stats gives 2.17 goals and 0.71 outs a minute, upright 0.90 (2.20, 0.72, 0.91
+// at ten). Four passes tipped the matches to blue (65%): the solver's order starts with blue.
 // The game scene sets it on whatever physics world it is built in (fillGameScene).
-inline constexpr int kSolverIterations = 4;
+inline constexpr int kSolverIterations = 5;
 
 // ---- The pitch ---------------------------------------------------------------------------------
 // The game is played in the y-z plane: the goals' mouths are 4.34 wide (the goal's x scale times
