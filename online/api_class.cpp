@@ -284,7 +284,7 @@ void ApiClass_::requestGaveUp(const std::string& handler) {
         ms::setText(validLabel, "ERROR");
     } else if (handler == "endGameApi") {
         deliveringResult_ = false;
-        nextDeliveryTry_ = engine().clock().unscaledTime() + 5.0;
+        deliveryFailed();
     }
 }
 

@@ -196,6 +196,8 @@ private:
     bool loginAfterResult_ = false;     // the profile waits for a kept result to be delivered
     bool deliveringResult_ = false;
     double nextDeliveryTry_ = 0;
+    double deliveryWait_ = 5.0;         // seconds to the next try, doubled after each failure
+    void deliveryFailed();
     std::string sentNickname_;          // the nickname of the registration under way
     bool matchStartPending_ = false;    // a match start was sent and has not launched a match
     int heldFee_ = 0;                   // the fee taken for the search under way

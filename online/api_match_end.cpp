@@ -134,6 +134,13 @@ void ApiClass_::endGameFunction(int isnormal) {
     deliverPendingResult();
 }
 
+// A server that keeps failing is asked less and less often, so a broken one never floods the
+// player with its error panel: 5 s, then 10, 20 ... up to five minutes.
+void ApiClass_::deliveryFailed() {
+    nextDeliveryTry_ = engine().clock().unscaledTime() + deliveryWait_;
+    deliveryWait_ = std::min(300.0, deliveryWait_ * 2);
+}
+
 bool ApiClass_::resultPending() const { return !store().getString(keys::pendingOnlineResult_).empty(); }
 
 void ApiClass_::deliverPendingResult() {
@@ -170,12 +177,13 @@ Routine ApiClass_::endGameApi(Json reply) {
     };
     auto status = online::integerMember(reply, "status");
     if (!status) {
-        nextDeliveryTry_ = engine().clock().unscaledTime() + 5.0;
+        deliveryFailed();
         afterDelivery();
         co_return;
     }
     if (*status == 1) {
         log::line("oyun basarili sekilde bitti");
+        deliveryWait_ = 5.0;
         stopnetworkControl();
         st.setString(keys::pendingOnlineResult_, "");
         afterDelivery();
@@ -194,7 +202,7 @@ Routine ApiClass_::endGameApi(Json reply) {
         }
     }
     if (finalRefusal(code)) st.setString(keys::pendingOnlineResult_, "");
-    else nextDeliveryTry_ = engine().clock().unscaledTime() + 5.0;
+    else deliveryFailed();
     afterDelivery();
 }
 
