@@ -108,7 +108,8 @@ TEST(RequestLayer, AReplyAfterThirtyOneSecondsOfGameTimeIsTooLate) {
     const double sent = o.g().time();
     ASSERT_TRUE(o.until([&] { return o.g().time() - sent >= 31; }, 40));
     EXPECT_EQ(o.logCount(std::string("Timeout. - ") + kOpen), 1);
-    ASSERT_EQ(r.server.count("openGame"), 2) << "the second attempt is out";
+    ASSERT_TRUE(o.untilReal([&] { return r.server.count("openGame") == 2; }, 5)) << "the second attempt is out";
+    ASSERT_EQ(o.logCount(std::string("Timeout. - ") + kOpen), 1);
     // Both replies leave now: the first, 31 s late, is never handled; the second is in time.
     r.server.release();
     o.seconds(3);
