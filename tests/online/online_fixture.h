@@ -130,9 +130,13 @@ public:
             // A frozen clock (time scale 0) still lets real time and the frames go by.
             if (g_->timeScale() <= 0 && ++spins > long(seconds * 60)) return false;
             g_->frames(1);
-            // Unpaced frames leave a little real time between them for the server and the probes.
-            if (!net_->options().paceFrames)
-                std::this_thread::sleep_for(std::chrono::microseconds(net_->http().inFlight() > 0 ? 100 : 30));
+            // Unpaced frames leave the server some real time while a request is out (at most a
+            // millisecond a frame, less once its answer comes), so a loaded machine does not see
+            // game time race past a reply that is on its way.
+            if (!net_->options().paceFrames) {
+                if (net_->http().inFlight() > 0) net_->http().waitForActivity(1);
+                else std::this_thread::sleep_for(std::chrono::microseconds(30));
+            }
         }
         return true;
     }
