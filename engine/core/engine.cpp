@@ -100,7 +100,8 @@ void Engine::runSeconds(double scaledSeconds, double realDt) {
     double until = clock_.time() + scaledSeconds;
     // A frozen clock would never get there; run one frame so callers still see time pass for real.
     if (clock_.timeScale() <= 0) return runFrame(realDt);
-    while (clock_.time() + 1e-9 < until) runFrame(realDt);
+    // The time scale may drop to 0 on the way (a pause): stop there rather than spin for ever.
+    while (clock_.time() + 1e-9 < until && clock_.timeScale() > 0) runFrame(realDt);
 }
 
 }  // namespace bp
