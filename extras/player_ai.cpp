@@ -49,16 +49,47 @@ PlayerButtonControls* Player_AI::buttons() const {
 }
 
 void Player_AI::holdRed() const {
+    if (hardSide(Side::Red)) return;
     if (auto* b = buttons()) b->twoplayersRed_onebuttonmodeKickHold();
 }
 void Player_AI::releaseRed() const {
+    if (hardSide(Side::Red)) return;
     if (auto* b = buttons()) b->twoplayersRed_onebuttonmodeKickRelease();
 }
 void Player_AI::holdBlue() const {
+    if (hardSide(Side::Blue)) return;
     if (auto* b = buttons()) b->twoplayersBlue_onebuttonmodeKickHold();
 }
 void Player_AI::releaseBlue() const {
+    if (hardSide(Side::Blue)) return;
     if (auto* b = buttons()) b->twoplayersBlue_onebuttonmodeKickRelease();
+}
+
+bool Player_AI::hardSide(Side s) const {
+    if (s == Side::None) return false;
+    if (level == CpuLevel::Hard && firstLaneSide() == s) return true;
+    return level_ == CpuLevel::Hard && m && m->_cpuvscpumode && secondLaneSide() == s;
+}
+
+CpuLevel Player_AI::chosenLevel(bool secondLane) const {
+    // A ranked match is played against the one CPU every player meets, so an easy one cannot be
+    // farmed for wins; a tournament's fixtures are its own ladder of opponents.
+    if (storedInt(keys::isMultiplayer_) != 0 || storedInt(keys::isThisTournamentMatch) != 0) return CpuLevel::Normal;
+    const CpuLevelOverride& o = cpuLevelOverride();
+    if (auto given = secondLane ? o.blue : o.red) return *given;
+    return cpuLevelFromStored(storedInt(keys::cpuLevelStatus_));
+}
+
+void Player_AI::hardStep(bool secondLane) {
+    const Side side = secondLane ? secondLaneSide() : firstLaneSide();
+    if (side == Side::None) return;
+    HardCpuSide& h = secondLane ? hard_ : hard;
+    // After the winning goal and in the pause after a goal a person takes his hands off too.
+    if (m->macBittimi || !canJumpNow_ExternalFactor) {
+        h.reset(scene(), side == Side::Blue);
+        return;
+    }
+    h.step(scene(), side == Side::Blue, engine().clock().time());
 }
 
 void Player_AI::hold(Side s) const {
@@ -95,7 +126,9 @@ void Player_AI::update() {
     ballPoint = scene().find("SoccerBall");
     if (!cpuFlag) return;
 
-    if ((isNear(p1) || isNear(p2)) && canKick2 && !startWaitFlag) {
+    if (level == CpuLevel::Hard) {
+        hardStep(false);
+    } else if ((isNear(p1) || isNear(p2)) && canKick2 && !startWaitFlag) {
         startRoutine("canKick2Changer", canKick2Changer());
         canKick2 = false;
         stopRoutine("kickFunc");
@@ -107,7 +140,9 @@ void Player_AI::update() {
 
     if (!m->_cpuvscpumode) return;
 
-    if ((isNear(p3) || isNear(p4)) && canKick2_ && !startWaitFlag_) {
+    if (level_ == CpuLevel::Hard) {
+        hardStep(true);
+    } else if ((isNear(p3) || isNear(p4)) && canKick2_ && !startWaitFlag_) {
         log::line("yakin");
         startRoutine("canKick2Changer_", canKick2Changer_());
         canKick2_ = false;
@@ -125,8 +160,15 @@ void Player_AI::resetVariables() {
     for (const char* n : {"startDelay", "defence_FirstRedAttackNum", "AI_TurnNormalMode", "firstkickFunc",
                           "startDelay_", "defence_FirstRedAttackNum_", "AI_TurnNormalMode_", "firstkickFunc_"})
         stopRoutine(n);
-    releaseBlue();
-    releaseRed();
+    // Every kick is let go whoever held it; then the levels of the match that starts are read.
+    if (auto* b = buttons()) {
+        b->twoplayersBlue_onebuttonmodeKickRelease();
+        b->twoplayersRed_onebuttonmodeKickRelease();
+    }
+    level = chosenLevel(false);
+    level_ = chosenLevel(true);
+    if (level == CpuLevel::Hard) hard.reset(scene(), firstLaneSide() == Side::Blue);
+    if (level_ == CpuLevel::Hard) hard_.reset(scene(), secondLaneSide() == Side::Blue);
     canKick = canKick2 = startWaitFlag = true;
     canKick_ = canKick2_ = startWaitFlag_ = true;
 }
@@ -153,26 +195,29 @@ Routine Player_AI::kickCycle(bool secondLane) {
     } else {
         hold(side);
     }
-    co_await WaitForSeconds(rng().range(0.1f, 0.4f));
+    // The easy CPU holds less evenly and rests longer between kicks.
+    const bool easy = (secondLane ? level_ : level) == CpuLevel::Easy;
+    co_await WaitForSeconds(easy ? rng().range(0.05f, 0.6f) : rng().range(0.1f, 0.4f));
     release(side);
     if (m && m->macBittimi) {
         releaseRed();
         releaseBlue();
     }
-    co_await WaitForSeconds(rng().range(1.f, 2.5f));
+    co_await WaitForSeconds(easy ? rng().range(1.6f, 4.f) : rng().range(1.f, 2.5f));
     (secondLane ? canKick_ : canKick) = true;
 }
 
 Routine Player_AI::kickFunc() { return kickCycle(false); }
 Routine Player_AI::kickFunc_() { return kickCycle(true); }
 
+// The easy CPU is slow to react again to a player at the ball.
 Routine Player_AI::canKick2Changer() {
-    co_await WaitForSeconds(rng().range(0.4f, 1.f));
+    co_await WaitForSeconds(level == CpuLevel::Easy ? rng().range(1.2f, 2.5f) : rng().range(0.4f, 1.f));
     canKick2 = true;
 }
 
 Routine Player_AI::canKick2Changer_() {
-    co_await WaitForSeconds(rng().range(0.4f, 1.f));
+    co_await WaitForSeconds(level_ == CpuLevel::Easy ? rng().range(1.2f, 2.5f) : rng().range(0.4f, 1.f));
     canKick2_ = true;
 }
 

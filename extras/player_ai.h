@@ -4,6 +4,8 @@
 #pragma once
 #include "engine/core/behaviour.h"
 #include "engine/core/object.h"
+#include "extras/cpu_level.h"
+#include "extras/player_ai_hard.h"
 
 namespace bp {
 
@@ -26,6 +28,11 @@ public:
     Object* p3 = nullptr;         // "RedPlayer2"
     Object* p4 = nullptr;         // "RedPlayer1"
     MainScript* m = nullptr;
+    // How well each lane plays, settled at every reset from the command line or the stored
+    // choice; ranked online matches and tournament fixtures always play normal.
+    CpuLevel level = CpuLevel::Normal;   // first lane
+    CpuLevel level_ = CpuLevel::Normal;  // second lane
+    HardCpuSide hard, hard_;             // the hard lanes' eyes and hands
 
     void start() override;
     void update() override;
@@ -51,8 +58,14 @@ public:
     // The near test: distance over x and y only (z ignored) below 5.5.
     bool isNear(const Object* player) const;
 
+    // The level a lane plays at in the match that is starting.
+    CpuLevel chosenLevel(bool secondLane) const;
+
 private:
     enum class Side { None, Blue, Red };
+    // A side a hard lane plays: the normal lanes' scripts leave its buttons alone.
+    bool hardSide(Side s) const;
+    void hardStep(bool secondLane);
     Side laneSide(Side offline) const;
     Side firstLaneSide() const;
     Side secondLaneSide() const;

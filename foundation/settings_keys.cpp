@@ -19,7 +19,7 @@ const std::vector<KeyInfo>& allKeys() {
     };
     std::vector<KeyInfo> t = {
         I(isMultiplayer_), I(isThisTournamentMatch), I(currentSide), I(currentCam_, 1),
-        I(powerUpStatus_), I(weatherStatus_), I(sira_customizePanel),
+        I(powerUpStatus_), I(weatherStatus_), I(cpuLevelStatus_), I(sira_customizePanel),
 
         I(firstStartStatus), I(musicToggleStatus), I(effectToggleStatus),
         I(replaysToggleStatus), I(twoButtonsToggleStatus, 1), I(endlessToggleStatus),

@@ -16,6 +16,8 @@ inline constexpr std::string_view currentSide = "currentSide";
 inline constexpr std::string_view currentCam_ = "currentCam_";
 inline constexpr std::string_view powerUpStatus_ = "powerUpStatus_";
 inline constexpr std::string_view weatherStatus_ = "weatherStatus_";
+// The CPU's level on the match settings panel: 0 normal, 1 easy, 2 hard.
+inline constexpr std::string_view cpuLevelStatus_ = "cpuLevelStatus_";
 inline constexpr std::string_view sira_customizePanel = "sira_customizePanel";
 
 // Settings toggles

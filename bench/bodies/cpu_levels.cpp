@@ -1,0 +1,248 @@
+// How the CPU's levels play, headless, each match through the game's own command-line runner:
+//   bench_bodies_cpu_levels versus BLUE RED [seeds=100] [first seed=1]
+//       CPU against CPU, BLUE's level against RED's, every seed played with the levels on both
+//       sides in turn; prints BLUE's share of the matches with its 95% interval.
+//   bench_bodies_cpu_levels script PERIOD HOLD LEVEL [seeds=100] [first seed=1]
+//       one player against the CPU at LEVEL, the player's one button pressed every PERIOD seconds
+//       and held HOLD seconds; prints the CPU's share.
+//   bench_bodies_cpu_levels search LEVEL [search seeds=20] [held-out seeds=200]
+//       tries 60 press rhythms (periods 0.3 to 1.4 s, holds 0.1 to 0.6 s) against the CPU at LEVEL
+//       on seeds 1001 on, then plays the one that did best on held-out seeds 5001 on.
+// JOBS (default 4) matches run at once, in processes of their own; MAX_SECONDS (default 900)
+// caps a match. A match that does not end counts as a loss for both.
+#include "extras/cpu_level.h"
+#include "extras/player_ai_hard.h"
+#include "match/match_runner.h"
+
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace bp;
+
+namespace {
+
+struct Result {
+    char winner = '-';  // 'b', 'r', or '-' for a match that did not end
+    float seconds = 0;
+};
+
+struct Match {
+    std::string mode;  // cpu or single
+    uint64_t seed = 0;
+    CpuLevel blue = CpuLevel::Normal, red = CpuLevel::Normal;
+    double period = 0, hold = 0;  // single: the player's rhythm
+};
+
+double maxSeconds() {
+    const char* e = std::getenv("MAX_SECONDS");
+    return e ? std::atof(e) : 900.0;
+}
+
+// Hard-CPU tuning from the environment, for trying values without rebuilding.
+void tuneFromEnvironment() {
+    HardCpuTuning& t = hardCpuTuning();
+    auto num = [](const char* n, auto& v) {
+        if (const char* e = std::getenv(n)) v = decltype(v + 0)(std::atof(e));
+    };
+    num("HARD_REACTION", t.reaction);
+    num("HARD_LEAD", t.lead);
+    const char* roles[2] = {"K", "S"};
+    for (int r = 0; r < 2; ++r) {
+        auto name = [&](const char* what) { return std::string("HARD_") + what + "_" + roles[r]; };
+        num(name("REACH").c_str(), t.reach[r]);
+        num(name("BEHIND").c_str(), t.behindReach[r]);
+        num(name("HEIGHT").c_str(), t.height[r]);
+        num(name("HOLD").c_str(), t.hold[r]);
+        num(name("REST").c_str(), t.rest[r]);
+        num(name("PERIOD").c_str(), t.period[r]);
+        num(name("BEHIND_PERIOD").c_str(), t.behindPeriod[r]);
+    }
+}
+
+Result play(const Match& g) {
+    MatchOptions o;
+    o.mode = g.mode;
+    o.seed = g.seed;
+    o.untilEnd = true;
+    o.maxSeconds = maxSeconds();
+    o.summary = true;
+    std::filesystem::path script;
+    if (g.mode == "single") {
+        script = std::filesystem::temp_directory_path() / ("bp_cpu_levels_" + std::to_string(::getpid()) + ".txt");
+        std::ofstream f(script);
+        for (double t = g.period; t < o.maxSeconds; t += g.period)
+            f << t << " press oneplayer_onebuttonmodeKick\n" << t + g.hold << " release oneplayer_onebuttonmodeKick\n";
+        o.inputsFile = script.string();
+    }
+    cpuLevelOverride() = {g.mode == "cpu" ? std::optional(g.blue) : std::nullopt, g.red};
+    std::ostringstream out, err;
+    runHeadlessMatch(o, out, err);
+    if (!script.empty()) std::filesystem::remove(script);
+    Result r;
+    auto j = nlohmann::json::parse(out.str(), nullptr, false);
+    if (j.is_discarded() || !j.is_object()) return r;
+    r.seconds = j.value("simulatedSeconds", 0.f);
+    if (j.value("ended", false)) r.winner = j.value("winner", std::string()) == "blue" ? 'b' : 'r';
+    return r;
+}
+
+// Plays every match, JOBS at a time in child processes.
+std::vector<Result> playAll(const std::vector<Match>& matches) {
+    const char* e = std::getenv("JOBS");
+    const int jobs = std::max(1, e ? std::atoi(e) : 4);
+    std::vector<Result> results(matches.size());
+    std::vector<std::pair<pid_t, int>> children;
+    for (int w = 0; w < jobs; ++w) {
+        int fd[2];
+        if (pipe(fd) != 0) std::abort();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            close(fd[0]);
+            for (size_t i = size_t(w); i < matches.size(); i += size_t(jobs)) {
+                const Result r = play(matches[i]);
+                char line[64];
+                const int n = std::snprintf(line, sizeof line, "%zu %c %.2f\n", i, r.winner, r.seconds);
+                if (write(fd[1], line, size_t(n)) != n) _exit(1);
+            }
+            _exit(0);
+        }
+        close(fd[1]);
+        children.push_back({pid, fd[0]});
+    }
+    for (auto [pid, fd] : children) {
+        std::string text;
+        char buf[4096];
+        for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
+        close(fd);
+        waitpid(pid, nullptr, 0);
+        std::istringstream in(text);
+        size_t i;
+        char w;
+        float s;
+        while (in >> i >> w >> s)
+            if (i < results.size()) results[i] = {w, s};
+    }
+    return results;
+}
+
+// Wilson's 95% interval of a share.
+void printShare(const char* what, int wins, int n) {
+    const double z = 1.96, p = n ? double(wins) / n : 0;
+    const double centre = (p + z * z / (2 * n)) / (1 + z * z / n);
+    const double half = z * std::sqrt(p * (1 - p) / n + z * z / (4.0 * n * n)) / (1 + z * z / n);
+    std::printf("%s %d of %d = %.1f%% (95%% interval %.1f-%.1f)\n", what, wins, n, 100 * p, 100 * (centre - half),
+                100 * (centre + half));
+}
+
+struct Tally {
+    int cpuWins = 0, unfinished = 0, n = 0;
+    double seconds = 0;
+};
+
+Tally againstScript(double period, double hold, CpuLevel level, int seeds, int first) {
+    std::vector<Match> ms;
+    for (int k = 0; k < seeds; ++k) ms.push_back({"single", uint64_t(first + k), CpuLevel::Normal, level, period, hold});
+    Tally t;
+    for (const Result& r : playAll(ms)) {
+        ++t.n;
+        t.cpuWins += r.winner == 'r';
+        t.unfinished += r.winner == '-';
+        t.seconds += r.seconds;
+    }
+    return t;
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: bench_bodies_cpu_levels versus BLUE RED [seeds] [first]\n"
+                 "       bench_bodies_cpu_levels script PERIOD HOLD LEVEL [seeds] [first]\n"
+                 "       bench_bodies_cpu_levels search LEVEL [search seeds] [held-out seeds]\n");
+    return 2;
+}
+
+CpuLevel levelArg(const char* text) {
+    auto l = parseCpuLevel(text);
+    if (!l) {
+        std::fprintf(stderr, "unknown level %s\n", text);
+        std::exit(2);
+    }
+    return *l;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    tuneFromEnvironment();
+    const std::string what = argv[1];
+    auto arg = [&](int i, int fallback) { return argc > i ? std::atoi(argv[i]) : fallback; };
+    if (what == "versus" && argc >= 4) {
+        const CpuLevel a = levelArg(argv[2]), b = levelArg(argv[3]);
+        const int seeds = arg(4, 100), first = arg(5, 1);
+        std::vector<Match> ms;
+        for (int k = 0; k < seeds; ++k) {
+            ms.push_back({"cpu", uint64_t(first + k), a, b, 0, 0});
+            ms.push_back({"cpu", uint64_t(first + k), b, a, 0, 0});
+        }
+        const auto rs = playAll(ms);
+        int aWins = 0, aBlue = 0, aRed = 0, unfinished = 0;
+        double secs = 0;
+        for (size_t i = 0; i < rs.size(); ++i) {
+            const bool aIsBlue = i % 2 == 0;
+            const bool aWon = rs[i].winner == (aIsBlue ? 'b' : 'r');
+            aWins += aWon;
+            (aIsBlue ? aBlue : aRed) += aWon;
+            unfinished += rs[i].winner == '-';
+            secs += rs[i].seconds;
+        }
+        std::printf("%s against %s, seeds %d-%d, both sides: unfinished %d, mean length %.0f s\n", argv[2], argv[3],
+                    first, first + seeds - 1, unfinished, secs / double(rs.size()));
+        printShare((std::string(argv[2]) + " wins").c_str(), aWins, int(rs.size()));
+        std::printf("  as blue %d of %d, as red %d of %d\n", aBlue, seeds, aRed, seeds);
+        return 0;
+    }
+    if (what == "script" && argc >= 5) {
+        const double period = std::atof(argv[2]), hold = std::atof(argv[3]);
+        const CpuLevel level = levelArg(argv[4]);
+        const int seeds = arg(5, 100), first = arg(6, 1);
+        const Tally t = againstScript(period, hold, level, seeds, first);
+        std::printf("press every %.2f s, hold %.2f s, against the %s CPU, seeds %d-%d: unfinished %d, mean %.0f s\n",
+                    period, hold, argv[4], first, first + seeds - 1, t.unfinished, t.seconds / t.n);
+        printShare("CPU wins", t.cpuWins, t.n);
+        return 0;
+    }
+    if (what == "search" && argc >= 3) {
+        const CpuLevel level = levelArg(argv[2]);
+        const int searchSeeds = arg(3, 20), heldOut = arg(4, 200);
+        double bestP = 0, bestH = 0;
+        int bestCpu = 1 << 30, tried = 0;
+        for (double period = 0.3; period < 1.45; period += 0.1)
+            for (double hold : {0.1, 0.2, 0.3, 0.45, 0.6}) {
+                if (hold >= period - 0.05) continue;
+                const Tally t = againstScript(period, hold, level, searchSeeds, 1001);
+                ++tried;
+                std::printf("  every %.2f hold %.2f: CPU wins %d of %d\n", period, hold, t.cpuWins, t.n);
+                std::fflush(stdout);
+                if (t.cpuWins < bestCpu) bestCpu = t.cpuWins, bestP = period, bestH = hold;
+            }
+        std::printf("%d rhythms tried; best against the %s CPU: every %.2f s, hold %.2f s (CPU won %d of %d)\n", tried,
+                    argv[2], bestP, bestH, bestCpu, searchSeeds);
+        const Tally t = againstScript(bestP, bestH, level, heldOut, 5001);
+        std::printf("held-out seeds 5001-%d: unfinished %d\n", 5000 + heldOut, t.unfinished);
+        printShare("CPU wins", t.cpuWins, t.n);
+        return 0;
+    }
+    return usage();
+}

@@ -1,0 +1,54 @@
+// The hard CPU for one side. It watches what a player at the buttons would see (where the ball
+// is and how it moves, where its own two players stand, lean, and whether they are on the
+// ground, knocked down or frozen), but sees it a human reaction time late, and it acts only by
+// pressing and releasing that side's two kick buttons (striker and keeper), as a person playing
+// with two buttons does. Each press is timed so the wind-up meets the ball.
+#pragma once
+#include <array>
+#include <deque>
+#include <glm/vec3.hpp>
+
+namespace bp {
+
+class Scene;
+class PlayerButtonControls;
+
+// What the hard CPU plays by; the defaults are what bench/bodies/cpu_levels measured best.
+struct HardCpuTuning {
+    double reaction = 0.2;       // seconds between what happens and what the CPU sees of it
+    double lead = 0.12;          // how far ahead it aims: the boot's way up to the ball
+    // Per role, keeper [0] and striker [1]:
+    std::array<float, 2> reach{1.6f, 1.9f};       // along the pitch, ball ahead of the player
+    std::array<float, 2> behindReach{0.6f, 0.6f};  // a ball this far behind is still met
+    std::array<float, 2> height{2.4f, 2.4f};      // ball centre above the player's origin
+    std::array<double, 2> hold{0.25, 0.25};       // seconds a kick is held
+    std::array<double, 2> rest{0.32, 0.32};       // least time from one press to the next
+    std::array<double, 2> period{0.75, 0.75};     // rhythm of hops while the ball is out of reach
+    std::array<double, 2> behindPeriod{0.75, 10.0};  // hops while the ball is behind the player
+};
+HardCpuTuning& hardCpuTuning();
+
+class HardCpuSide {
+public:
+    // Lets go of both kicks and forgets what it saw: a kick-off starts a new picture.
+    void reset(Scene& scene, bool blue);
+    // One frame at scaled game time `now`.
+    void step(Scene& scene, bool blue, double now);
+
+private:
+    struct Seen {
+        double t = 0;
+        glm::vec3 ball{0.f}, ballVelocity{0.f};
+        std::array<glm::vec3, 2> pos{};   // keeper, striker
+        std::array<bool, 2> ready{};      // on the ground, standing on his feet, able to jump
+    };
+    std::deque<Seen> seen_;
+    std::array<bool, 2> held_{};
+    std::array<double, 2> pressedAt_{-100.0, -100.0};
+    std::array<double, 2> releaseAt_{0.0, 0.0};
+
+    static void press(PlayerButtonControls& b, bool blue, int role, bool down);
+    bool wantsPress(const Seen& s, bool blue, int role, double now) const;
+};
+
+}  // namespace bp
