@@ -12,6 +12,8 @@
 #include "match/main_script.h"
 #include "match/main_script_ui.h"
 #include "match/player_button_controls.h"
+#include "match/replay_input.h"
+#include "match/replay_recorder.h"
 #include "monetisation/ads_manager.h"
 #include "frontend/main_menu_script.h"
 #include "scenes/scenes.h"
@@ -343,6 +345,17 @@ struct Watch {
 
     double now() const { return e.clock().time() - t0; }
 
+    // The player of that name as a find would give it, without looking it up by name every
+    // frame while the one found last is still live and active.
+    ObjectId playerIds[4] = {0, 0, 0, 0};
+    Object* player(int i) {
+        Object* p = resolveObject(playerIds[i]);
+        if (p && !p->destroyed() && p->activeInHierarchy()) return p;
+        p = e.scene().find(kPlayers[i]);
+        playerIds[i] = p ? p->id() : 0;
+        return p;
+    }
+
     void begin() {
         t0 = e.clock().time();
         steps0 = e.clock().fixedStepCount();
@@ -362,9 +375,8 @@ struct Watch {
         if (lastAut && !m.canAutTrig) outs.push_back({{"kickOff", outSide()}, {"time", t}});
         lastAut = m.canAutTrig;
 
-        Scene& s = e.scene();
         for (int i = 0; i < 4; ++i)
-            if (Object* p = s.find(kPlayers[i]))
+            if (Object* p = player(i))
                 if (p->up().y >= kUprightCos) ++upright[i];
 
         if (auto* ps = PhysicsScene::of(e)) {
@@ -507,14 +519,16 @@ std::string seconds(double t) {
 // frame, as the window's events would come.
 class JourneyPlayer {
 public:
-    JourneyPlayer(Engine& e, const std::vector<ScriptedPress>& lines, std::string source, std::ostream& err)
-        : e_(e), lines_(lines), source_(std::move(source)), err_(err) {}
+    JourneyPlayer(Engine& e, const std::vector<ScriptedPress>& lines, std::string source, std::ostream& err,
+                  ReplayRecorder* recorder = nullptr)
+        : e_(e), lines_(lines), source_(std::move(source)), err_(err), rec_(recorder) {}
 
     // `now`: the script's clock at the start of this frame; `frame`: frames since the first.
     void step(double now, long frame) {
         if (tapHeld_) {
             // A click: the button went down last frame and comes up in this one.
             Input::pointerUp(Input::kMousePointer);
+            record({.kind = ReplayInput::PointerUp, .a = Input::kMousePointer});
             tapHeld_ = false;
         }
         while (next_ < lines_.size()) {
@@ -523,18 +537,20 @@ public:
             switch (l.action) {
                 case ScriptAction::Press:
                 case ScriptAction::Release:
-                    runKickOperation(e_, l);
+                    if (runKickOperation(e_, l)) record(kickReplayInput(l.operation, l.press));
                     break;
                 case ScriptAction::Tap: {
                     glm::vec2 at;
                     if (tapTarget(e_.scene(), l.operation, at)) {
                         Input::pointerDown(Input::kMousePointer, at);
+                        record({.kind = ReplayInput::PointerDown, .a = Input::kMousePointer, .x = at.x, .y = at.y});
                         tapHeld_ = true;
                         ++next_;
                         return;  // the script holds while the button is down
                     }
                     if (TextInput* field = tapField(e_.scene(), l.operation, at)) {
                         Input::pointerDown(Input::kMousePointer, at);
+                        record({.kind = ReplayInput::PointerDown, .a = Input::kMousePointer, .x = at.x, .y = at.y});
                         tapHeld_ = true;
                         if (Input::focusedTextInput() != field) fail(l, "the text field " + shortQuote(l.operation) + " did not take the focus");
                         ++next_;
@@ -558,11 +574,13 @@ public:
                 }
                 case ScriptAction::Back:
                     Input::backKey();
+                    record({.kind = ReplayInput::Back});
                     break;
                 case ScriptAction::Type:
                     if (TextInput* t = Input::focusedTextInput()) {
                         t->text.clear();
                         t->insert(l.operation);
+                        record({.kind = ReplayInput::TypeText, .text = l.operation});
                     } else {
                         fail(l, "no text field has the focus at " + seconds(now));
                     }
@@ -588,6 +606,9 @@ public:
     int failures() const { return failures_; }
 
 private:
+    void record(ReplayEvent e) {
+        if (rec_) rec_->input(std::move(e));
+    }
     void fail(const ScriptedPress& l, const std::string& why) {
         ++failures_;
         err_ << "brawlpitch: " << source_ << ":" << l.line << ": " << actionName(l.action) << ": " << why << "\n";
@@ -597,6 +618,7 @@ private:
     const std::vector<ScriptedPress>& lines_;
     std::string source_;
     std::ostream& err_;
+    ReplayRecorder* rec_;
     size_t next_ = 0;
     double shift_ = 0;
     bool tapHeld_ = false;
@@ -717,7 +739,22 @@ int runGame(Engine& e, const MatchOptions& o, const std::vector<ScriptedPress>& 
 
 // ---- Running ------------------------------------------------------------------------------------
 
-int runHeadlessMatch(Engine& e, const MatchOptions& o, std::ostream& out, std::ostream& err) {
+int runHeadlessMatch(Engine& e, const MatchOptions& given, std::ostream& out, std::ostream& err) {
+    // A replay brings its own seed and mode; nothing else may steer the match it plays.
+    const ReplayFile* replay = given.replay;
+    MatchOptions o = given;
+    if (replay) {
+        if (!o.inputsFile.empty() || !o.recordFile.empty() || o.frameTime) {
+            err << "brawlpitch: a replay takes its inputs and frame times from its file and writes none.\n";
+            return 2;
+        }
+        if (replay->frameTimes.size() <= kMatchStartFrames) {
+            err << "brawlpitch: the replay ends before its match starts.\n";
+            return 2;
+        }
+        o.mode = replay->mode;
+        o.seed = replay->seed;
+    }
     if (!o.mode.empty() && !knownMode(o.mode)) {
         err << "brawlpitch: unknown mode " << shortQuote(o.mode) << "; the modes are cpu, single and two.\n";
         return 2;
@@ -741,6 +778,22 @@ int runHeadlessMatch(Engine& e, const MatchOptions& o, std::ostream& out, std::o
     if (o.mode.empty()) return runGame(e, o, script, out, err);
 
     auto wallStart = std::chrono::steady_clock::now();
+    // The replay's settings are the store's before the scene reads any; a played match records
+    // the settings it starts with.
+    ReplayRecorder recorder;
+    if (replay) applyReplaySettings(*e.store, replay->settings);
+    else recorder.start(*e.store, o.seed, o.mode);
+    std::unique_ptr<ReplayFeed> feed;
+    if (replay) feed = std::make_unique<ReplayFeed>(e, *replay);
+    long sceneFrame = 0;
+    auto frame = [&] {
+        if (feed) return feed->runFrame();
+        const double dt = o.frameTime ? o.frameTime(sceneFrame) : 1.0 / 60.0;
+        e.runFrame(dt);
+        recorder.frameDone(e.clock().unscaledDeltaTime());
+        ++sceneFrame;
+    };
+
     registerScenes(e);
     e.loadSceneNow(1);
     Object* mainObj = e.scene().find("MainObj");
@@ -750,32 +803,56 @@ int runHeadlessMatch(Engine& e, const MatchOptions& o, std::ostream& out, std::o
         return 1;
     }
     // The controller finishes its start-up 0.1 s into the scene.
-    e.runFrames(12);
+    for (long i = 0; i < kMatchStartFrames; ++i) frame();
 
     startMatchMode(*m, o.mode);
     Watch w(e, *m);
     w.begin();
 
-    JourneyPlayer player(e, script, o.inputsFile, err);
-    JourneyInput input(e, player);
+    JourneyPlayer player(e, script, o.inputsFile, err, &recorder);
+    std::optional<JourneyInput> input;
+    if (!replay) input.emplace(e, player);
     // Celebrations run at 0.75 of normal time; beyond this many frames the match time is frozen
     // (a pause nobody lifts) and the run stops rather than spinning for ever.
     long frameCap = long((o.maxSeconds / 0.75 + 10) * 60) + 600;
-    if (o.maxFrames >= 0) frameCap = std::min(frameCap, std::max(0L, o.maxFrames - 12));
+    if (o.maxFrames >= 0) frameCap = std::min(frameCap, std::max(0L, o.maxFrames - kMatchStartFrames));
+    // A replay plays every frame it kept, and only those.
+    if (replay) frameCap = long(replay->frameTimes.size()) - kMatchStartFrames;
     bool ended = false;
     for (long f = 0; f < frameCap && !e.quitRequested; ++f) {
-        input.now = w.now();
-        input.frame = f;
-        e.runFrame(1.0 / 60.0);
+        if (input) input->now = w.now(), input->frame = f;
+        frame();
         w.afterFrame();
         if (m->gameEndFlag) ended = true;
-        if ((o.untilEnd && ended) || w.now() >= o.maxSeconds - 1e-9) break;
+        if (!replay && ((o.untilEnd && ended) || w.now() >= o.maxSeconds - 1e-9)) break;
     }
     player.finish(w.now());
+    input.reset();
+    feed.reset();
+
+    int rc = player.failures() ? 3 : 0;
+    if (!replay) {
+        const std::string bytes = recorder.finish(e);
+        std::filesystem::path file = o.recordFile;
+        if (file.empty() && !o.replayDataDir.empty()) file = newReplayPath(o.replayDataDir, o.seed, o.mode);
+        std::string why;
+        if (bytes.empty() && !o.recordFile.empty()) {
+            err << "brawlpitch: the match outgrew what a replay file holds; " << shortQuote(o.recordFile.string())
+                << " is not written.\n";
+            rc = rc ? rc : 1;
+        } else if (!bytes.empty() && !file.empty()) {
+            if (!writeReplayFile(file, bytes, why)) {
+                err << "brawlpitch: " << why << "\n";
+                if (!o.recordFile.empty()) rc = rc ? rc : 1;
+            } else if (o.recordFile.empty()) {
+                keepNewestReplays(replaysFolder(o.replayDataDir));
+            }
+        }
+    }
 
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     if (o.summary) out << w.summary(o, wall, ended).dump() << "\n";
-    return player.failures() ? 3 : 0;
+    return rc;
 }
 
 ScratchGame::ScratchGame() {

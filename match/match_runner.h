@@ -25,6 +25,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -36,6 +37,7 @@ namespace bp {
 class Engine;
 class MainScript;
 class RecordingBackend;
+struct ReplayFile;
 class SettingsStore;
 
 // Bounds of what a command line or a script may ask for: one simulated day of clock, a script
@@ -45,6 +47,9 @@ inline constexpr long kMaxRunFrames = long(kMaxRunSeconds * 60);
 inline constexpr size_t kMaxScriptBytes = size_t(1) << 20;
 inline constexpr size_t kMaxQuotedChars = 60;
 inline constexpr double kAwaitSeconds = 30;
+// A match started directly kicks off after this many frames of the game scene (the controller's
+// start-up), in a window as headless.
+inline constexpr long kMatchStartFrames = 12;
 
 struct MatchOptions {
     std::string mode = "cpu";  // cpu, single or two; empty: the whole game from the loading scene
@@ -54,6 +59,14 @@ struct MatchOptions {
     long maxFrames = -1;       // cap on frames run (-1: none)
     bool summary = false;      // print the JSON line on `out`
     std::string inputsFile;    // the inputs script; empty for none
+    // With a replay, the run plays it instead: its seed, mode, settings, frame times and inputs.
+    const ReplayFile* replay = nullptr;
+    // The real seconds each frame of the game scene is given (a window's are uneven); 1/60 when empty.
+    std::function<double(long frame)> frameTime;
+    // Where the match's replay goes: this file, else a new file among the newest 20 in this
+    // data folder's replays; neither: only finishedMatchReplay(engine) has it.
+    std::filesystem::path recordFile;
+    std::filesystem::path replayDataDir;
 };
 
 enum class ScriptAction { Press, Release, Tap, Await, Back, Type };

@@ -1,0 +1,211 @@
+#include "match/replay_recorder.h"
+
+#include "engine/store/settings_store.h"
+#include "foundation/settings_keys.h"
+#include "match/match_runner.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <unistd.h>
+
+namespace bp {
+
+namespace {
+
+std::string& buildName() {
+    static std::string b = "brawlpitch (unnamed build)";
+    return b;
+}
+
+std::mutex& finishedLock() {
+    static std::mutex m;
+    return m;
+}
+std::map<const Engine*, std::string>& finished() {
+    static std::map<const Engine*, std::string> f;
+    return f;
+}
+
+// Who the player is online stays out of a file meant to be handed around.
+bool privateKey(std::string_view k) {
+    return k == keys::phone_id || k == keys::currentHash || k == keys::myUserID || k == keys::myRUserID ||
+           k == keys::sessionID || k == keys::myUserNickName;
+}
+
+}  // namespace
+
+void setReplayBuild(std::string build) { buildName() = std::move(build); }
+const std::string& replayBuild() { return buildName(); }
+
+void ReplayRecorder::start(const SettingsStore& store, uint64_t seed, std::string mode, std::string cpu) {
+    file_ = {};
+    file_.build = replayBuild();
+    file_.seed = seed;
+    file_.mode = std::move(mode);
+    file_.cpu = std::move(cpu);
+    file_.settings = replaySettingsOf(store);
+    started_ = true;
+    finished_ = overflow_ = false;
+}
+
+void ReplayRecorder::input(ReplayEvent e) {
+    if (!recording()) return;
+    if (file_.events.size() >= kMaxReplayInputs || e.text.size() > kMaxReplayText) {
+        overflow_ = true;
+        return;
+    }
+    e.frame = frame();
+    file_.events.push_back(std::move(e));
+}
+
+void ReplayRecorder::frameDone(double realDt) {
+    if (!recording()) return;
+    if (file_.frameTimes.size() >= kMaxReplayFrames || !(realDt >= 0 && realDt <= kMaxReplayFrameTime)) {
+        overflow_ = true;
+        return;
+    }
+    file_.frameTimes.push_back(realDt);
+}
+
+std::string ReplayRecorder::finish(Engine& engine) {
+    if (!recording()) return {};
+    finished_ = true;
+    std::string bytes = overflow_ || file_.frameTimes.empty() ? std::string() : encodeReplay(file_);
+    if (!bytes.empty()) {
+        std::lock_guard lock(finishedLock());
+        finished()[&engine] = bytes;
+    }
+    return bytes;
+}
+
+std::string finishedMatchReplay(Engine& engine) {
+    std::lock_guard lock(finishedLock());
+    auto it = finished().find(&engine);
+    return it == finished().end() ? std::string() : it->second;
+}
+
+void clearFinishedMatchReplay(Engine& engine) {
+    std::lock_guard lock(finishedLock());
+    finished().erase(&engine);
+}
+
+std::vector<ReplaySetting> replaySettingsOf(const SettingsStore& store) {
+    std::set<std::string_view> known;
+    for (auto& k : keys::allKeys()) known.insert(k.name);
+    std::vector<ReplaySetting> out;
+    store.forEachValue([&](std::string_view key, const SettingsStore::Value& v) {
+        if (!known.count(key) || privateKey(key) || out.size() >= kMaxReplaySettings) return;
+        ReplaySetting s;
+        s.key = std::string(key);
+        if (auto* i = std::get_if<int32_t>(&v)) s.type = ReplaySetting::Int, s.i = *i;
+        else if (auto* f = std::get_if<float>(&v)) s.type = ReplaySetting::Float, s.f = *f;
+        else {
+            s.type = ReplaySetting::Text;
+            s.s = std::get<std::string>(v);
+            if (s.s.size() > kMaxReplayText || s.s.find('\0') != std::string::npos) return;
+        }
+        out.push_back(std::move(s));
+    });
+    // The store keeps no order; the file does, so one match always writes the same bytes.
+    std::sort(out.begin(), out.end(), [](auto& a, auto& b) { return a.key < b.key; });
+    return out;
+}
+
+void applyReplaySettings(SettingsStore& store, const std::vector<ReplaySetting>& settings) {
+    for (auto& s : settings) {
+        if (s.type == ReplaySetting::Int) store.setInt(s.key, s.i);
+        else if (s.type == ReplaySetting::Float) store.setFloat(s.key, s.f);
+        else store.setString(s.key, s.s);
+    }
+}
+
+bool readReplayFile(const std::filesystem::path& file, ReplayFile& out, std::string& why) {
+    namespace fs = std::filesystem;
+    const std::string name = shortQuote(file.string());
+    std::error_code ec;
+    auto status = fs::status(file, ec);
+    if (ec || !fs::exists(status)) return why = "cannot read the replay " + name + ": there is no such file", false;
+    if (fs::is_directory(status)) return why = "the replay " + name + " is a folder, not a file", false;
+    if (!fs::is_regular_file(status))
+        return why = "the replay " + name + " is not a regular file (a device or a pipe)", false;
+    std::ifstream f(file, std::ios::binary);
+    if (!f) return why = "cannot read the replay " + name, false;
+    // One byte past the bound rather than trust the size: the file may grow while we read.
+    std::string bytes(kMaxReplayBytes + 1, '\0');
+    f.read(bytes.data(), std::streamsize(bytes.size()));
+    bytes.resize(size_t(f.gcount()));
+    std::string reason;
+    if (!decodeReplay(bytes, out, reason)) return why = "the replay " + name + " is refused: " + reason, false;
+    if (out.build != replayBuild()) {
+        why = "the replay " + name + " was played by " + shortQuote(out.build) + ", not by this build (" +
+              replayBuild() + "); only the build that played a match can play it again";
+        out = {};
+        return false;
+    }
+    return true;
+}
+
+bool writeReplayFile(const std::filesystem::path& file, const std::string& bytes, std::string& why) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    fs::path tmp = file;
+    tmp += ".part-" + std::to_string(::getpid());
+    {
+        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+        f.write(bytes.data(), std::streamsize(bytes.size()));
+        f.close();
+        if (!f) {
+            fs::remove(tmp, ec);
+            return why = "cannot write the replay " + shortQuote(file.string()), false;
+        }
+    }
+    fs::rename(tmp, file, ec);
+    if (ec) {
+        fs::remove(tmp, ec);
+        return why = "cannot write the replay " + shortQuote(file.string()) + ": " + ec.message(), false;
+    }
+    return true;
+}
+
+std::filesystem::path replaysFolder(const std::filesystem::path& dataDir) { return dataDir / "replays"; }
+
+std::filesystem::path newReplayPath(const std::filesystem::path& dataDir, uint64_t seed, const std::string& mode) {
+    using namespace std::chrono;
+    auto now = system_clock::now();
+    std::time_t t = system_clock::to_time_t(now);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d-%03d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                  tm.tm_hour, tm.tm_min, tm.tm_sec, int(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000));
+    const auto folder = replaysFolder(dataDir);
+    std::filesystem::path p;
+    for (int n = 0;; ++n) {
+        char count[8];
+        std::snprintf(count, sizeof count, "%02d", n);
+        p = folder / (std::string(stamp) + "-" + count + "-" + mode + "-" + std::to_string(seed) + ".bpreplay");
+        std::error_code ec;
+        if (!std::filesystem::exists(p, ec) || n > 100) return p;
+    }
+}
+
+void keepNewestReplays(const std::filesystem::path& folder, size_t keep) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::vector<fs::path> files;
+    for (auto it = fs::directory_iterator(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+        if (it->path().extension() == ".bpreplay" && it->is_regular_file(ec)) files.push_back(it->path());
+    if (files.size() <= keep) return;
+    // Names begin with the time they were written, so name order is age order.
+    std::sort(files.begin(), files.end());
+    for (size_t i = 0; i + keep < files.size(); ++i) fs::remove(files[i], ec);
+}
+
+}  // namespace bp
