@@ -147,7 +147,7 @@ LeagueService::Reply LeagueService::exportQuery(std::string_view query, std::str
 LeagueService::Reply LeagueService::importQuery(std::string_view query, std::string_view body, std::string_view remote) {
   if (query != "send_score") return refused("unknown operation");
   if (!limiter_.allow("league:" + std::string(remote))) return {429, nlohmann::json::array({"too many requests"})};
-  auto form = parseRequestTarget("form&" + std::string(body));
+  auto form = parseFormBody(body);
   if (!form) return refused("bad form");
   const std::string *team = form->find("team"), *score = form->find("score"), *session = form->find("sess_id");
   if (!team || !score || !session) return refused("missing field");

@@ -64,6 +64,12 @@ std::optional<RequestTarget> parseRequestTarget(std::string_view text) {
   return out;
 }
 
+std::optional<RequestTarget> parseFormBody(std::string_view body) {
+  auto form = parseRequestTarget("form&" + std::string(body));
+  if (form) form->operation.clear();
+  return form;
+}
+
 std::string maskSecrets(std::string_view target) {
   // Game targets put their first parameter after '&', league targets after '?'.
   std::size_t q = target.find('?'), a = target.find('&');

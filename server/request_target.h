@@ -24,6 +24,10 @@ struct RequestTarget {
 // Nothing when the text is malformed: bad escapes, an empty or repeated name, an empty operation.
 std::optional<RequestTarget> parseRequestTarget(std::string_view text);
 
+// A URL-encoded form body, "name=value&name=value", read by the same rules as a target's
+// parameters (the operation is left empty). Nothing when a target's parameters would be refused.
+std::optional<RequestTarget> parseFormBody(std::string_view body);
+
 // The target as the request log may show it: the values of every parameter whose name, once
 // percent-decoded and in any letter case, is a token or a device number (hash, phone_id, sess_id)
 // become "***"; so does any piece whose name cannot be decoded. The device number is as secret as
