@@ -19,6 +19,13 @@ namespace {
 
 constexpr int kCheckpointPages = 1000;  // SQLite's own default threshold
 
+// Reads come straight from a shared map of the file: without it every page a lookup touches is a
+// pread copied into each connection's own small cache, about five system calls a board page at a
+// million players. The map only serves reads; writes still go through the journal as before.
+constexpr long long kMapBytes = 1ll << 30;
+// Each connection's own cache then mostly holds what the writer changes and the log's pages.
+constexpr int kCacheKib = 8192;
+
 // Copies the write-ahead log back into the database file on a thread of its own. SQLite's default
 // does it inside the commit that crosses the threshold, and that commit's writes and syncs would
 // hold up every write queued behind it.
@@ -100,9 +107,17 @@ int walHook(void* file, sqlite3* db, const char* name, int pages) {
   return SQLITE_OK;
 }
 
+// SQLite counts every allocation it makes under one process-wide mutex unless told not to; with a
+// worker per core waiting on it, that mutex is where they meet. Nothing here reads the counts. It
+// only takes effect before SQLite's first use in the process (later it is refused, harmlessly).
+void configureOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
 class SqliteDb final : public Db {
  public:
-  explicit SqliteDb(const DbOptions& options) : shared_(sharedFileFor(options.url)) {
+  explicit SqliteDb(const DbOptions& options) : shared_((configureOnce(), sharedFileFor(options.url))) {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(options.url.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
       std::string msg = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -112,6 +127,7 @@ class SqliteDb final : public Db {
     sqlite3_busy_timeout(db_, 10000);
     script("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;");
     script(options.sqliteFullSync ? "PRAGMA synchronous=FULL;" : "PRAGMA synchronous=NORMAL;");
+    script("PRAGMA mmap_size=" + std::to_string(kMapBytes) + "; PRAGMA cache_size=-" + std::to_string(kCacheKib) + ";");
     sqlite3_wal_hook(db_, walHook, shared_.get());  // in place of checkpoints inside commits
   }
 
@@ -205,14 +221,14 @@ class SqliteDb final : public Db {
   }
 
   sqlite3_stmt* prepare(std::string_view sql, const std::vector<SqlValue>& params) {
-    std::string key(sql);
     sqlite3_stmt* stmt;
-    auto it = cache_.find(key);
+    auto it = cache_.find(sql);
     if (it != cache_.end()) {
       stmt = it->second;
       sqlite3_reset(stmt);
       sqlite3_clear_bindings(stmt);
     } else {
+      std::string key(sql);
       if (sqlite3_prepare_v3(db_, key.c_str(), static_cast<int>(key.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
                              nullptr) != SQLITE_OK)
         throw DbError(std::string("SQLite prepare: ") + sqlite3_errmsg(db_) + " in: " + key);
@@ -247,7 +263,12 @@ class SqliteDb final : public Db {
   sqlite3* db_ = nullptr;
   std::shared_ptr<SharedFile> shared_;
   bool inWrite_ = false;
-  std::unordered_map<std::string, sqlite3_stmt*> cache_;
+  // Looked up by the caller's text as it is, without copying it first.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, sqlite3_stmt*, TextHash, std::equal_to<>> cache_;
 };
 
 }  // namespace

@@ -17,8 +17,16 @@ namespace bp::server {
 
 namespace {
 
-std::string dump(const nlohmann::ordered_json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
-std::string dump(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+// As json::dump, into a string with room for a board page from the start rather than grown a
+// character at a time through half a dozen copies.
+template <class J>
+std::string dump(const J& j) {
+  std::string out;
+  out.reserve(2048);
+  nlohmann::detail::serializer<J> s(nlohmann::detail::output_adapter<char>(out), ' ', nlohmann::json::error_handler_t::replace);
+  s.dump(j, false, false, 0);
+  return out;
+}
 
 std::string errorBody(int status) {
   std::string code = status == 413 || status == 414 || status == 431 ? "too_large"

@@ -6,6 +6,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <array>
 #include <atomic>
 #include <mutex>
 #include <optional>
@@ -88,9 +89,11 @@ class Session : public std::enable_shared_from_this<Session> {
  public:
   Session(std::shared_ptr<HttpServer::Impl> server, tcp::socket socket, std::string key, std::string remote)
       : srv_(std::move(server)), socket_(std::move(socket)), timer_(socket_.get_executor()),
-        buffer_(srv_->limits.maxHeaderBytes + srv_->limits.maxBodyBytes + 1024), key_(std::move(key)),
-        remote_(std::move(remote)) {}
-  ~Session() { srv_->forget(this, key_); }
+        buffer_(srv_->limits.maxHeaderBytes + srv_->limits.maxBodyBytes + 1024) {
+    request_.remote = std::move(remote);
+    request_.address = std::move(key);
+  }
+  ~Session() { srv_->forget(this, request_.address); }
 
   void start() {
     asio::dispatch(socket_.get_executor(), [self = shared_from_this()] { self->waitForRequest(); });
@@ -188,18 +191,18 @@ class Session : public std::enable_shared_from_this<Session> {
     auto msg = parser_->release();
     version_ = msg.version();
     keepAlive_ = msg.keep_alive() && !srv_->stoppingFast;
-    auto req = std::make_shared<HttpRequest>();
-    req->method = std::string(msg.method_string());
-    req->target = std::string(msg.target());
-    req->body = std::move(msg.body());
-    req->remote = remote_;
-    req->address = key_;
+    // One request is in hand at a time, so the connection keeps one and refills it: its strings
+    // keep their room from one request to the next.
+    request_.method.assign(msg.method_string());
+    request_.target.assign(msg.target());
+    request_.body = std::move(msg.body());
     phase_ = Phase::Busy;
-    if (srv_->quick && srv_->quick(*req)) return respond(run(*req));
+    if (srv_->quick && srv_->quick(request_)) return respond(run(request_));
     // The worker posts the reply back to this connection's strand; the guard keeps the network
-    // loop alive meanwhile, even when this was the last connection of a stopping server.
-    asio::post(srv_->workers, [self = shared_from_this(), req, guard = asio::make_work_guard(srv_->ioc)] {
-      HttpReply reply = self->run(*req);
+    // loop alive meanwhile, even when this was the last connection of a stopping server. Nothing
+    // on the strand touches the request while a worker has it.
+    asio::post(srv_->workers, [self = shared_from_this(), guard = asio::make_work_guard(srv_->ioc)] {
+      HttpReply reply = self->run(self->request_);
       asio::post(self->socket_.get_executor(), [self, reply = std::move(reply)]() mutable { self->respond(std::move(reply)); });
     });
   }
@@ -221,17 +224,33 @@ class Session : public std::enable_shared_from_this<Session> {
     respond({status, srv_->errorBody(status)});
   }
 
+  // The head is written by hand into a buffer the connection keeps, the body after it in the same
+  // send: no header container to fill and free for every reply. Its lines are the ones the
+  // library wrote for these replies (a Connection line only where the version's default differs).
   void respond(HttpReply reply) {
     if (closed_) return;
     phase_ = Phase::Writing;
     if (srv_->stoppingFast) keepAlive_ = false;
-    auto res = std::make_shared<http::response<http::string_body>>(static_cast<http::status>(reply.status), version_);
-    res->set(http::field::content_type, kJson);
-    res->body() = std::move(reply.body);
-    res->keep_alive(keepAlive_);
-    res->prepare_payload();
+    body_ = std::move(reply.body);
+    head_.clear();
+    head_ += "HTTP/";
+    head_ += static_cast<char>('0' + version_ / 10 % 10);
+    head_ += '.';
+    head_ += static_cast<char>('0' + version_ % 10);
+    head_ += ' ';
+    head_ += std::to_string(reply.status);
+    head_ += ' ';
+    head_ += http::obsolete_reason(static_cast<http::status>(reply.status));
+    head_ += "\r\nContent-Type: ";
+    head_ += kJson;
+    if (version_ >= 11 && !keepAlive_) head_ += "\r\nConnection: close";
+    if (version_ < 11 && keepAlive_) head_ += "\r\nConnection: keep-alive";
+    head_ += "\r\nContent-Length: ";
+    head_ += std::to_string(body_.size());
+    head_ += "\r\n\r\n";
     arm(srv_->limits.writeTimeout, true);
-    http::async_write(socket_, *res, [self = shared_from_this(), res](error_code ec, std::size_t) {
+    std::array<asio::const_buffer, 2> bytes{asio::buffer(head_), asio::buffer(body_)};
+    asio::async_write(socket_, bytes, [self = shared_from_this()](error_code ec, std::size_t) {
       if (self->closed_) return;
       self->disarm();
       if (ec) return self->close();
@@ -273,7 +292,8 @@ class Session : public std::enable_shared_from_this<Session> {
   asio::steady_timer timer_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
-  std::string key_, remote_;
+  HttpRequest request_;       // the one in hand; remote and address stay for the connection's life
+  std::string head_, body_;  // the reply being written
   Phase phase_ = Phase::Idle;
   unsigned version_ = 11;
   bool keepAlive_ = true, closed_ = false;

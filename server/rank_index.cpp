@@ -7,6 +7,12 @@ namespace bp::server {
 
 void RankIndex::set(std::int64_t id, std::int64_t score, std::int64_t version) {
   if (id <= 0) return;
+  {
+    // Most calls bring the version already held (every read of a player heals the index): those
+    // need no exclusive lock, which would queue every board and position look-up behind them.
+    std::shared_lock look(mutex_);
+    if (static_cast<std::size_t>(id) < slots_.size() && slots_[id].version >= 0 && version <= slots_[id].version) return;
+  }
   std::unique_lock lock(mutex_);
   if (static_cast<std::size_t>(id) >= slots_.size()) slots_.resize(std::max<std::size_t>(id + 1, slots_.size() * 3 / 2));
   Slot& slot = slots_[id];

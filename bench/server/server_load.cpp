@@ -1,34 +1,128 @@
 // bp-server-load: seeds a store with a million players, starts brawlpitch-server on it (pinned to
 // two cores when asked), and measures throughput and latency of getBoard, getMyInfo and gameData
-// under concurrent keep-alive load on loopback.
+// under concurrent keep-alive load on loopback, at one or more connection counts.
+//
+// Two ways to load it: closed (each connection sends its next request as soon as the last reply is
+// in: the most the server does) or paced (--rate: the connections share a steady offered rate, and
+// a request's latency counts from when it was due, so a stall is not hidden by the requests it held
+// back). The last line is the ratio of the getBoard figures to their aim (above 1 meets it).
 #include <CLI/CLI.hpp>
 #include <httplib.h>
 
 #include <algorithm>
 #include <atomic>
+#include <fstream>
 #include <iostream>
+#include <memory>
 #include <random>
+#include <sstream>
 #include <thread>
 
 #include "bench/server/bench_seed.h"
 
 using namespace bp::bench;
 
+namespace {
+
+// What the server process has used so far: CPU time of all its threads, and the read-type system
+// calls (pread of store pages among them; socket receives are not counted here).
+struct ProcessUse {
+  double cpuSeconds = 0;
+  long long readCalls = 0, writeCalls = 0;
+};
+
+ProcessUse processUse(pid_t pid) {
+  ProcessUse u;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), {});
+  auto close = text.rfind(')');
+  if (close != std::string::npos) {
+    std::istringstream fields(text.substr(close + 2));
+    std::string f;
+    long long utime = 0, stime = 0;
+    for (int i = 3; fields >> f; ++i) {
+      if (i == 14) utime = std::stoll(f);
+      if (i == 15) {
+        stime = std::stoll(f);
+        break;
+      }
+    }
+    u.cpuSeconds = static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string key;
+  long long value;
+  while (io >> key >> value) {
+    if (key == "syscr:") u.readCalls = value;
+    if (key == "syscw:") u.writeCalls = value;
+  }
+  return u;
+}
+
+std::vector<int> parseList(const std::string& text) {
+  std::vector<int> out;
+  std::stringstream in(text);
+  for (std::string item; std::getline(in, item, ',');)
+    if (!item.empty()) out.push_back(std::stoi(item));
+  return out;
+}
+
+// Context switches and page faults of the server process over `seconds`, counted by perf (when it
+// is installed and allowed): steadier than times on a loaded machine, and each switch is a thread
+// handing a request on or waiting for one.
+struct Counted {
+  double switches = 0, faults = 0;
+};
+
+Counted perfCount(pid_t pid, double seconds) {
+  Counted c;
+  std::string cmd = "perf stat -x, -e context-switches,page-faults -p " + std::to_string(pid) + " -- sleep " +
+                    std::to_string(seconds) + " 2>&1";
+  FILE* out = popen(cmd.c_str(), "r");
+  if (!out) return c;
+  char line[512];
+  while (std::fgets(line, sizeof line, out)) {
+    std::string text(line);
+    auto comma = text.find(',');
+    if (comma == std::string::npos) continue;
+    double value = std::atof(text.substr(0, comma).c_str());
+    if (text.find(",page-faults") != std::string::npos) c.faults = value;
+    if (text.find(",context-switches") != std::string::npos) c.switches = value;
+  }
+  pclose(out);
+  return c;
+}
+
+struct PhaseResult {
+  std::string name;
+  int connections = 0;
+  double rate = 0, p99 = 0;
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
   CLI::App app{"Load benchmark of the game server"};
-  std::string db = "/tmp/bp-bench.db", serverBin, cpus = "0,1";
+  std::string db = "/tmp/bp-bench.db", serverBin, cpus = "0,1", connectionList = "16",
+              phases = "getBoard,getMyInfo,gameData";
   std::int64_t players = 1000000;
-  int identities = 10000, matchesEach = 20, connections = 16, serverThreads = 16;
-  double duration = 10;
+  int identities = 10000, matchesEach = 20, serverThreads = 16;
+  double duration = 10, rate = 0, aimP99 = 5, aimRate = 10000;
+  bool perf = false;
   app.add_option("--db", db, "SQLite file (recreated) or a postgresql:// URL (a database bp_bench is recreated there)");
   app.add_option("--players", players, "demo players to seed");
   app.add_option("--identities", identities, "registered players the load acts as");
   app.add_option("--matches-each", matchesEach, "open matches made ready per identity for gameData");
-  app.add_option("--connections", connections, "concurrent keep-alive connections");
+  app.add_option("--connections", connectionList, "concurrent keep-alive connections; a list (4,16,64) runs each");
+  app.add_option("--phases", phases, "which requests to measure, in order (getBoard,getMyInfo,gameData)");
+  app.add_option("--rate", rate, "requests per second offered in all, shared by the connections (0: closed loop)");
   app.add_option("--server-threads", serverThreads, "worker threads of the server");
   app.add_option("--seconds", duration, "length of each measured phase");
   app.add_option("--server", serverBin, "path of brawlpitch-server")->required();
   app.add_option("--cpus", cpus, "cores the server is pinned to (taskset list; empty: no pinning)");
+  app.add_option("--aim-p99", aimP99, "getBoard's aim: p99 under this many ms ...");
+  app.add_option("--aim-rate", aimRate, "... at this many requests per second or more");
+  app.add_flag("--perf", perf, "count the server's context switches and page faults a request (perf stat)");
   CLI11_PARSE(app, argc, argv);
 
   // 1. A fresh store: demo players, then the identities with open matches, in bulk.
@@ -43,23 +137,46 @@ int main(int argc, char** argv) {
   const int port = server.port;
   if (!port) return 1;
 
+  // Each identity's open matches are used up in order across every gameData phase, so a later
+  // phase never reports a result for a match an earlier one closed.
+  std::unique_ptr<std::atomic<std::size_t>[]> nextMatch(new std::atomic<std::size_t>[ids.size()]);
+  for (std::size_t i = 0; i < ids.size(); ++i) nextMatch[i] = 0;
+
   // 3. Phases: each connection is a thread that sends one request at a time.
   const std::string game(bp::wire::kGamePath);
   const std::int64_t pages = (players + identities + 9) / 10;
-  auto phase = [&](const char* name, auto makeTarget) {
+  std::vector<PhaseResult> results;
+  auto phase = [&](const std::string& name, int connections, auto makeTarget) {
     std::vector<std::vector<double>> lat(connections);
     std::atomic<long> failures{0};
     std::vector<std::thread> threads;
-    auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(duration));
+    const auto gap = rate > 0 ? std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(connections / rate))
+                              : Clock::duration::zero();
+    ProcessUse before = processUse(server.pid);
+    Counted counted;
+    std::thread counter;
+    // The middle of the phase, away from its start and end.
+    if (perf) counter = std::thread([&] { std::this_thread::sleep_for(std::chrono::duration<double>(duration * 0.2));
+                                          counted = perfCount(server.pid, duration * 0.6); });
     auto t0 = Clock::now();
+    auto end = t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(duration));
     for (int c = 0; c < connections; ++c) {
       threads.emplace_back([&, c] {
         httplib::Client http("127.0.0.1", port);
         http.set_keep_alive(true);
         std::mt19937_64 rng(c * 7919 + 1);
-        for (long n = 0; Clock::now() < end && n < 10'000'000; ++n) {
-          std::string target = game + makeTarget(c, n, rng);
-          auto t = Clock::now();
+        // Paced connections start spread over one gap, so the offered load is even.
+        auto due = t0 + gap * c / connections;
+        for (long n = 0; n < 10'000'000; ++n) {
+          if (rate > 0) {
+            due += gap;
+            if (due >= end) break;
+            std::this_thread::sleep_until(due);
+          } else if (Clock::now() >= end) {
+            break;
+          }
+          std::string target = game + makeTarget(c, connections, n, rng);
+          auto t = rate > 0 ? due : Clock::now();
           auto r = http.Get(target.c_str());
           lat[c].push_back(seconds(Clock::now() - t) * 1000.0);
           if (!r || r->body.find("\"status\":1") == std::string::npos) ++failures;
@@ -68,35 +185,74 @@ int main(int argc, char** argv) {
     }
     for (auto& t : threads) t.join();
     double wall = seconds(Clock::now() - t0);
+    if (counter.joinable()) counter.join();
+    ProcessUse after = processUse(server.pid);
     std::vector<double> all;
     for (auto& v : lat) all.insert(all.end(), v.begin(), v.end());
     std::sort(all.begin(), all.end());
     auto pct = [&](double p) { return all.empty() ? 0.0 : all[std::min(all.size() - 1, static_cast<std::size_t>(p * all.size()))]; };
-    std::printf("%-10s %8zu requests %9.0f req/s  p50 %6.2f ms  p99 %6.2f ms  p99.9 %6.2f ms  max %7.2f ms  failed %ld\n",
-                name, all.size(), all.size() / wall, pct(0.5), pct(0.99), pct(0.999), all.empty() ? 0 : all.back(),
-                failures.load());
+    double n = std::max<double>(1, static_cast<double>(all.size()));
+    std::printf("%-10s %3d conn %8zu requests %9.0f req/s  p50 %6.2f ms  p99 %6.2f ms  p99.9 %6.2f ms  max %7.2f ms  "
+                "failed %ld  server %5.1f us cpu, %4.2f reads, %4.2f writes a request\n",
+                name.c_str(), connections, all.size(), all.size() / wall, pct(0.5), pct(0.99), pct(0.999),
+                all.empty() ? 0 : all.back(), failures.load(), (after.cpuSeconds - before.cpuSeconds) * 1e6 / n,
+                (after.readCalls - before.readCalls) / n, (after.writeCalls - before.writeCalls) / n);
+    if (perf) {
+      // The counted window's share of the requests, taken as the same rate.
+      double inWindow = std::max(1.0, all.size() * 0.6 * duration / wall);
+      std::printf("%-10s %3d conn   server %.2f context switches, %.2f page faults a request\n", name.c_str(),
+                  connections, counted.switches / inWindow, counted.faults / inWindow);
+    }
+    std::fflush(stdout);
+    results.push_back({name, connections, all.size() / wall, pct(0.99)});
   };
-  auto pick = [&](int c, long n, std::mt19937_64& rng) -> const Identity& { return ids[rng() % ids.size()]; };
-  phase("getBoard", [&](int c, long n, std::mt19937_64& rng) {
-    const Identity& id = pick(c, n, rng);
+  auto pick = [&](long n, std::mt19937_64& rng) -> const Identity& { return ids[rng() % ids.size()]; };
+  auto getBoard = [&](int, int, long n, std::mt19937_64& rng) {
+    const Identity& id = pick(n, rng);
     return "getBoard&user_id=" + std::to_string(id.id) + "&page=" + std::to_string(1 + rng() % pages) + "&hash=" + id.hash;
-  });
-  phase("getMyInfo", [&](int c, long n, std::mt19937_64& rng) {
-    const Identity& id = pick(c, n, rng);
+  };
+  auto getMyInfo = [&](int, int, long n, std::mt19937_64& rng) {
+    const Identity& id = pick(n, rng);
     return "getMyInfo&user_id=" + std::to_string(id.id) + "&phone_id=" + id.phone + "&hash=" + id.hash;
-  });
+  };
   // Each connection owns its share of identities, so every result closes one of their open
   // matches, named by the match id as the game's client does.
-  phase("gameData", [&](int c, long n, std::mt19937_64& rng) {
-    std::size_t share = ids.size() / connections;
-    const Identity& id = ids[c * share + n % share];
-    std::size_t round = static_cast<std::size_t>(n) / share;
-    std::int64_t match = id.openMatches.empty() ? 0 : id.openMatches[round % id.openMatches.size()];
+  auto gameData = [&](int c, int connections, long n, std::mt19937_64& rng) {
+    std::size_t share = std::max<std::size_t>(1, ids.size() / connections);
+    std::size_t at = (c * share + n % share) % ids.size();
+    const Identity& id = ids[at];
+    std::size_t k = nextMatch[at]++;
+    std::int64_t match = id.openMatches.empty() ? 0 : id.openMatches[k % id.openMatches.size()];
     bool win = rng() % 2;
     return "gameData&user_ids=" + std::to_string(id.id) + "," + std::to_string(id.opponent) + "&baskets=" +
            (win ? "3,1" : "1,3") + "&phone_id=" + id.phone + "&hash=" + id.hash + "&match_id=" + std::to_string(match);
-  });
+  };
+  std::stringstream names(phases);
+  for (std::string name; std::getline(names, name, ',');) {
+    for (int connections : parseList(connectionList)) {
+      if (name == "getBoard")
+        phase(name, connections, getBoard);
+      else if (name == "getMyInfo")
+        phase(name, connections, getMyInfo);
+      else if (name == "gameData")
+        phase(name, connections, gameData);
+      else
+        std::fprintf(stderr, "no phase %s\n", name.c_str());
+    }
+  }
 
   server.stop();
+  // The worst getBoard run decides: its p99 against the aim, and its rate against the aim's rate.
+  double ratio = 0;
+  const PhaseResult* worst = nullptr;
+  for (const auto& r : results) {
+    if (r.name != "getBoard") continue;
+    double q = std::min(r.p99 > 0 ? aimP99 / r.p99 : 0.0, r.rate / aimRate);
+    if (!worst || q < ratio) ratio = q, worst = &r;
+  }
+  if (worst)
+    std::printf("ratio to aim %.2f (getBoard p99 %.2f ms at %.0f req/s over %d connections; aim p99 under %.1f ms at "
+                "%.0f req/s)\n",
+                ratio, worst->p99, worst->rate, worst->connections, aimP99, aimRate);
   return 0;
 }

@@ -177,6 +177,45 @@ TEST_P(HttpLayer, RangeIsIgnoredAndOversizedHeadersAreRefused) {
   EXPECT_EQ(answer->status, 400);  // no such league session, but the body was read and judged
 }
 
+// Clients read these heads as earlier servers wrote them: the status line in the request's own
+// version, a Connection line only where that version's default is not what happens, and the
+// length; a keep-alive connection then answers its next request.
+TEST_P(HttpLayer, ReplyHeadsFollowTheRequestsVersionAndConnection) {
+  startServer(1);
+  const std::string json = "Content-Type: application/json; charset=utf-8\r\n";
+  struct Case {
+    const char* request;
+    std::string head;
+    bool staysOpen;
+  } cases[] = {
+      {"GET /health HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 200 OK\r\n" + json, true},
+      {"GET /health HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n",
+       "HTTP/1.1 200 OK\r\n" + json + "Connection: close\r\n", false},
+      {"GET /health HTTP/1.0\r\n\r\n", "HTTP/1.0 200 OK\r\n" + json, false},
+      {"GET /health HTTP/1.0\r\nConnection: keep-alive\r\n\r\n",
+       "HTTP/1.0 200 OK\r\n" + json + "Connection: keep-alive\r\n", true},
+      {"GET /nowhere HTTP/1.1\r\nHost: x\r\n\r\n", "HTTP/1.1 404 Not Found\r\n" + json, true},
+      {"POST /games/Brawl_Pitch_2K/import/getBoard HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n",
+       "HTTP/1.1 405 Method Not Allowed\r\n" + json, true},
+  };
+  for (const Case& c : cases) {
+    RawConnection conn(running_->port());
+    ASSERT_TRUE(conn.send(c.request)) << c.request;
+    auto r = conn.read();
+    ASSERT_TRUE(r) << c.request;
+    EXPECT_EQ(r->head, c.head + "Content-Length: " + std::to_string(r->body.size()) + "\r\n") << c.request;
+    EXPECT_EQ(json::parse(r->body).contains("status"), true) << c.request;
+    if (c.staysOpen) {
+      ASSERT_TRUE(conn.send(c.request));
+      auto again = conn.read();
+      ASSERT_TRUE(again) << c.request;
+      EXPECT_EQ(again->body, r->body) << c.request;
+    } else {
+      EXPECT_TRUE(conn.closedWithin(2000)) << c.request;
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, HttpLayer, BP_STORES);
 
 }  // namespace bp::test
