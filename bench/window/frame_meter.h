@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 #include <sched.h>
+#include <sys/resource.h>
 #include <string>
 #include <vector>
 
@@ -67,20 +68,37 @@ inline bool prepare(std::unique_ptr<VirtualDisplay>& display) {
     return true;
 }
 
+// What a measured run gives: whole-frame median and 99th percentile, milliseconds.
+struct FrameFigures {
+    double median = 0, p99 = 0;
+};
+
 // Draws `frames` frames after a warm-up, each simulating 1/60 s, as fast as they go.
-inline int measure(Engine& engine, TimedPhysics& physics, int frames, const std::string& title) {
+inline int measure(Engine& engine, TimedPhysics& physics, int frames, const std::string& title, int warmup = 60,
+                   FrameFigures* figures = nullptr) {
     WindowOptions o;
     o.vsync = false;
     engine.targetFrameRate = 0;   // as fast as it goes: we measure the cost of a frame
     o.fixedFrameTime = 1.0 / 60;  // and each frame simulates what a 60 fps frame would
-    const int warmup = 60;
     o.maxFrames = warmup + frames;
-    Series total, logic, phys, draw, present;
+    Series total, logic, phys, draw, present, cpu;
     int seen = 0;
+    // CPU time of the whole process (the rasteriser's threads too): on a busy machine it moves
+    // less with the neighbours than the wall clock does.
+    auto processCpu = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+    };
+    double lastCpu = processCpu();
     o.onFrame = [&](const FrameTiming& t) {
         double p = physics.seconds;
         physics.seconds = 0;
+        const double c = processCpu();
+        const double frameCpu = c - lastCpu;
+        lastCpu = c;
         if (seen++ < warmup) return;
+        cpu.v.push_back(frameCpu);
         total.v.push_back(t.frame);
         phys.v.push_back(p);
         draw.v.push_back(t.draw);
@@ -97,10 +115,13 @@ inline int measure(Engine& engine, TimedPhysics& physics, int frames, const std:
     row("physics", phys);
     row("drawing (renderer)", draw);
     row("presenting (swap)", present);
+    row("CPU, all threads", cpu);
+    std::printf("  %-22s %8.2f %8.2f\n", "least frame, CPU", total.ms(0.0), cpu.ms(0.0));
     std::printf("{\"frames\":%zu,\"median_ms\":%.3f,\"p99_ms\":%.3f,\"logic_ms\":%.3f,\"physics_ms\":%.3f,"
-                "\"draw_ms\":%.3f,\"swap_ms\":%.3f}\n",
+                "\"draw_ms\":%.3f,\"swap_ms\":%.3f,\"cpu_ms\":%.3f,\"least_ms\":%.3f,\"least_cpu_ms\":%.3f}\n",
                 total.v.size(), total.ms(0.5), total.ms(0.99), logic.ms(0.5), phys.ms(0.5), draw.ms(0.5),
-                present.ms(0.5));
+                present.ms(0.5), cpu.ms(0.5), total.ms(0.0), cpu.ms(0.0));
+    if (figures) *figures = {total.ms(0.5), total.ms(0.99)};
     return 0;
 }
 

@@ -2,7 +2,11 @@
 // two cores (Mesa's software renderer under Xvfb when there is no display), with the share of
 // game logic, physics and drawing. A whole-program run.
 //
-//   bench_window_match_frame_bench [--frames N] [--seed S]
+//   bench_window_match_frame_bench [--frames N] [--seed S] [--still S] [--screenshot FILE --at S]
+// --still S plays S seconds of the match, then holds it (time scale 0) and draws that same
+// picture again and again: the drawing's own cost, free of what the match does, whose least
+// value barely moves on a busy machine (compare changes to the renderer with it). --screenshot
+// writes the frame at S simulated seconds instead.
 #include "bench/window/frame_meter.h"
 #include "engine/audio/recording_backend.h"
 #include "engine/random/random.h"
@@ -18,9 +22,14 @@
 int main(int argc, char** argv) {
     int frames = 900;
     uint64_t seed = 3;
+    double still = -1, at = 6;
+    std::string shot;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--frames") && i + 1 < argc) frames = std::max(10, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--seed") && i + 1 < argc) seed = std::strtoull(argv[++i], nullptr, 10);
+        else if (!std::strcmp(argv[i], "--still") && i + 1 < argc) still = std::atof(argv[++i]);
+        else if (!std::strcmp(argv[i], "--screenshot") && i + 1 < argc) shot = argv[++i];
+        else if (!std::strcmp(argv[i], "--at") && i + 1 < argc) at = std::atof(argv[++i]);
     }
     std::unique_ptr<bp::VirtualDisplay> display;
     if (!bp::bench::prepare(display)) return 1;
@@ -37,6 +46,7 @@ int main(int argc, char** argv) {
     bp::rng().seed(seed);
     bp::RecordingBackend silent;
     int code = 0;
+    bp::bench::FrameFigures figures;
     {
         bp::Engine engine;
         engine.store = store.get();
@@ -49,12 +59,23 @@ int main(int argc, char** argv) {
         // As the app's --mode does: the match starts once the controller's start-up has run.
         bool started = false;
         engine.endOfFrame.push_back([&] {
+            if (still >= 0 && started && engine.clock().time() >= 0.2 + still) engine.clock().setTimeScale(0);
             if (started || engine.clock().time() < 0.2) return;
             started = true;
             if (bp::Object* o = engine.scene().find("MainObj"))
                 if (auto* m = o->get<bp::MainScript>()) bp::startMatchMode(*m, "cpu");
         });
-        code = bp::bench::measure(engine, *timed, frames, "match_frame_bench (CPU against CPU, seed " + std::to_string(seed) + ")");
+        if (!shot.empty()) {
+            bp::WindowOptions o;
+            o.screenshotPath = shot;
+            o.screenshotAt = at;
+            code = bp::runWindowed(engine, o);
+        } else {
+            const std::string title = still >= 0 ? "match_frame_bench (one picture of seed " + std::to_string(seed) +
+                                                       " held at " + std::to_string(still) + " s)"
+                                                 : "match_frame_bench (CPU against CPU, seed " + std::to_string(seed) + ")";
+            code = bp::bench::measure(engine, *timed, frames, title, still >= 0 ? int(still * 60) + 20 : 60, &figures);
+        }
         if (bp::Object* o = engine.scene().find("MainObj"))
             if (auto* m = o->get<bp::MainScript>())
                 std::printf("  match: %s, %.1f s simulated, %llu physics steps, score %d - %d\n",
@@ -64,5 +85,12 @@ int main(int argc, char** argv) {
     store.reset();
     std::error_code ec;
     fs::remove_all(dir, ec);
+    // The aim: a median frame under 8 ms and a 99th percentile under 12 ms; the larger of the two
+    // ratios is the one to bring under 1.
+    if (code == 0 && shot.empty()) {
+        const double rm = figures.median / 8.0, rp = figures.p99 / 12.0;
+        std::printf("ratio to aim: %.2f (median %.2f ms / 8 ms = %.2f, p99 %.2f ms / 12 ms = %.2f)\n",
+                    std::max(rm, rp), figures.median, rm, figures.p99, rp);
+    }
     return code;
 }

@@ -189,6 +189,8 @@ MeshData makeMesh(MeshKind kind, float aspect) {
     return box();
 }
 
+IndexRange boxTopFace() { return {24, 6}; }  // the fifth face box() makes, two triangles
+
 bool meshIsDoubleSided(MeshKind kind) { return kind == MeshKind::Quad || kind == MeshKind::GoalNet; }
 
 }  // namespace bp

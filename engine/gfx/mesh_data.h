@@ -32,6 +32,13 @@ MeshData makeMesh(MeshKind kind, float aspect = 1.f);
 // Whether the kind is drawn from both sides.
 bool meshIsDoubleSided(MeshKind kind);
 
+// Where the box's top face (y = 0.5, the one a picture lies on as on a plane) sits in its index
+// list: a renderer drawing that face some other way draws the box without it.
+struct IndexRange {
+    uint32_t first = 0, count = 0;
+};
+IndexRange boxTopFace();
+
 // Rows of the crowd textures the stand mesh maps its steps onto.
 inline constexpr int kStandSteps = 6;
 

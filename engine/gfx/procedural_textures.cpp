@@ -36,51 +36,110 @@ float segmentDistance(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
 
 }  // namespace
 
-Image makePitchTexture() {
-    // u runs across the pitch (x), v along it (z); v = 0 is blue's end.
-    const int W = 512, H = 1024;
-    Image img(W, H);
-    const float margin = 0.035f;
-    const float x0 = W * margin, x1 = W * (1 - margin), y0 = H * margin, y1 = H * (1 - margin);
-    const float fw = x1 - x0, fl = y1 - y0;
-    const float half = 2.2f;  // line half width in pixels
+namespace {
+
+// The pitch's markings in its picture's pixels, shared by the picture and its flat form so the
+// two always show the same pitch.
+struct PitchLayout {
+    static constexpr int W = 512, H = 1024;
+    static constexpr int kStripes = 14;
+    static constexpr float kLineHalf = 2.2f;  // line half width in pixels
+    static constexpr float kSpot = 4.f;       // spot radius before the line's width
     std::vector<std::pair<glm::vec2, glm::vec2>> segs;
-    auto rect = [&](float ax, float ay, float bx, float by) {
-        segs.push_back({{ax, ay}, {bx, ay}});
-        segs.push_back({{bx, ay}, {bx, by}});
-        segs.push_back({{bx, by}, {ax, by}});
-        segs.push_back({{ax, by}, {ax, ay}});
-    };
-    rect(x0, y0, x1, y1);
-    segs.push_back({{x0, H * 0.5f}, {x1, H * 0.5f}});
-    const float cx = W * 0.5f;
-    const float boxW = fw * 0.56f, boxD = fl * 0.15f, smallW = fw * 0.28f, smallD = fl * 0.055f;
-    rect(cx - boxW / 2, y0, cx + boxW / 2, y0 + boxD);
-    rect(cx - boxW / 2, y1 - boxD, cx + boxW / 2, y1);
-    rect(cx - smallW / 2, y0, cx + smallW / 2, y0 + smallD);
-    rect(cx - smallW / 2, y1 - smallD, cx + smallW / 2, y1);
-    const float circleR = fw * 0.16f;
-    const glm::vec2 centre(cx, H * 0.5f);
-    const glm::vec2 spots[] = {centre, {cx, y0 + fl * 0.105f}, {cx, y1 - fl * 0.105f}};
+    glm::vec2 centre{0.f};
+    float circleR = 0;
+    std::vector<glm::vec2> spots;
+
+    PitchLayout() {
+        // u runs across the pitch (x), v along it (z); v = 0 is blue's end.
+        const float margin = 0.035f;
+        const float x0 = W * margin, x1 = W * (1 - margin), y0 = H * margin, y1 = H * (1 - margin);
+        const float fw = x1 - x0, fl = y1 - y0;
+        auto rect = [&](float ax, float ay, float bx, float by) {
+            segs.push_back({{ax, ay}, {bx, ay}});
+            segs.push_back({{bx, ay}, {bx, by}});
+            segs.push_back({{bx, by}, {ax, by}});
+            segs.push_back({{ax, by}, {ax, ay}});
+        };
+        rect(x0, y0, x1, y1);
+        segs.push_back({{x0, H * 0.5f}, {x1, H * 0.5f}});
+        const float cx = W * 0.5f;
+        const float boxW = fw * 0.56f, boxD = fl * 0.15f, smallW = fw * 0.28f, smallD = fl * 0.055f;
+        rect(cx - boxW / 2, y0, cx + boxW / 2, y0 + boxD);
+        rect(cx - boxW / 2, y1 - boxD, cx + boxW / 2, y1);
+        rect(cx - smallW / 2, y0, cx + smallW / 2, y0 + smallD);
+        rect(cx - smallW / 2, y1 - smallD, cx + smallW / 2, y1);
+        circleR = fw * 0.16f;
+        centre = {cx, H * 0.5f};
+        spots = {centre, {cx, y0 + fl * 0.105f}, {cx, y1 - fl * 0.105f}};
+    }
+    static glm::vec4 stripe(int band) { return (band % 2) ? rgb(0x4c9a3b) : rgb(0x58a845); }
+    static glm::vec4 lineOver(glm::vec4 grass) {
+        glm::vec4 c = glm::mix(grass, rgb(0xf4f6ee), 0.92f);
+        c.a = 1.f;
+        return c;
+    }
+};
+
+}  // namespace
+
+Image makePitchTexture() {
+    const PitchLayout L;
+    const int W = L.W, H = L.H;
+    Image img(W, H);
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
             glm::vec2 p(x + 0.5f, y + 0.5f);
             // Mowing stripes across the length, with a little per-pixel grain.
-            int band = int(p.y / (H / 14.f));
-            glm::vec4 grass = (band % 2) ? rgb(0x4c9a3b) : rgb(0x58a845);
+            int band = int(p.y / (H / float(L.kStripes)));
+            glm::vec4 grass = L.stripe(band);
             float n = noise01(x, y, 17) * 0.08f - 0.04f;
             grass += glm::vec4(n, n * 1.3f, n * 0.6f, 0.f);
             float d = 1e9f;
-            for (auto& s : segs) d = std::min(d, segmentDistance(p, s.first, s.second));
-            d = std::min(d, std::abs(glm::length(p - centre) - circleR));
-            for (glm::vec2 s : spots) d = std::min(d, std::max(0.f, glm::length(p - s) - 4.f));
-            float line = std::clamp(half + 0.5f - d, 0.f, 1.f);
+            for (auto& s : L.segs) d = std::min(d, segmentDistance(p, s.first, s.second));
+            d = std::min(d, std::abs(glm::length(p - L.centre) - L.circleR));
+            for (glm::vec2 s : L.spots) d = std::min(d, std::max(0.f, glm::length(p - s) - L.kSpot));
+            float line = std::clamp(L.kLineHalf + 0.5f - d, 0.f, 1.f);
             glm::vec4 c = glm::mix(grass, rgb(0xf4f6ee), line * 0.92f);
             c.a = 1.f;
             img.set(x, y, c);
         }
     }
     return img;
+}
+
+FlatForm makePitchFlatForm() {
+    const PitchLayout L;
+    FlatForm f;
+    f.width = L.W;
+    f.height = L.H;
+    f.base = glm::mix(L.stripe(0), L.stripe(1), 0.5f);
+    // The stripes: each band one piece across the whole width (the grain is left out; at the size
+    // a pitch is drawn it shows as nothing but the price of sampling it).
+    const float band = L.H / float(L.kStripes);
+    for (int b = 0; b < L.kStripes; ++b)
+        f.pieces.push_back({{0.f, (b + 0.5f) * band}, {float(L.W), (b + 0.5f) * band}, band * 0.5f, L.stripe(b), false, 0});
+    // Lines over the grass; the line colour is mixed with the stripes' mean, as the picture mixes it.
+    const glm::vec4 line = L.lineOver(f.base);
+    const float h = L.kLineHalf;
+    for (auto& s : L.segs) f.pieces.push_back({s.first, s.second, h, line});
+    const int arcs = 64;
+    for (int i = 0; i < arcs; ++i) {
+        const float a0 = 6.2831853f * i / arcs, a1 = 6.2831853f * (i + 1) / arcs;
+        const glm::vec2 p0 = L.centre + L.circleR * glm::vec2(std::cos(a0), std::sin(a0));
+        const glm::vec2 p1 = L.centre + L.circleR * glm::vec2(std::cos(a1), std::sin(a1));
+        // Each chord reaches a little past its ends (square ends), which closes the ring.
+        f.pieces.push_back({p0, p1, h, line});
+    }
+    // A spot: four bars at 45 degrees from each other make a regular octagon of the round spot's size.
+    const float apothem = L.kSpot + h, half = apothem * 0.41421356f;
+    for (glm::vec2 s : L.spots)
+        for (int k = 0; k < 4; ++k) {
+            const float a = 0.78539816f * k;
+            const glm::vec2 d = apothem * glm::vec2(std::cos(a), std::sin(a));
+            f.pieces.push_back({s - d, s + d, half, line, false});
+        }
+    return f;
 }
 
 Image makeBallTexture() {
@@ -109,14 +168,33 @@ Image makeBallTexture() {
     return img;
 }
 
+namespace {
+constexpr int kNetSize = 128, kNetCells = 8, kNetString = 2;  // string width in pixels
+}
+
+FlatForm makeNetFlatForm() {
+    // The same strings as the picture: a grid over nothing.
+    FlatForm f;
+    f.width = f.height = kNetSize;
+    f.base = glm::vec4(1.f, 1.f, 1.f, 0.f);
+    const int step = kNetSize / kNetCells;
+    const float half = kNetString * 0.5f;
+    for (int k = 0; k < kNetCells; ++k) {
+        const float at = float(k * step) + half;
+        f.pieces.push_back({{at, 0.f}, {at, float(kNetSize)}, half, rgb(0xf2f2f2), false});
+        f.pieces.push_back({{0.f, at}, {float(kNetSize), at}, half, rgb(0xf2f2f2), false});
+    }
+    return f;
+}
+
 Image makeNetTexture() {
-    const int N = 128, cells = 8;
+    const int N = kNetSize, cells = kNetCells;
     Image img(N, N, glm::vec4(1, 1, 1, 0));
     img.alpha = AlphaMode::Cutout;
     const int step = N / cells;
     for (int y = 0; y < N; ++y)
         for (int x = 0; x < N; ++x)
-            if (x % step < 2 || y % step < 2) img.set(x, y, rgb(0xf2f2f2));
+            if (x % step < kNetString || y % step < kNetString) img.set(x, y, rgb(0xf2f2f2));
     return img;
 }
 

@@ -10,8 +10,10 @@ TextureLibrary& TextureLibrary::instance() {
 TextureLibrary::TextureLibrary() {
     addGenerator("white", [] { return Image(4, 4, glm::vec4(1.f)); });
     addGenerator("pitch", makePitchTexture);
+    setFlatForm("pitch", makePitchFlatForm());
     addGenerator("ball", makeBallTexture);
     addGenerator("net", makeNetTexture);
+    setFlatForm("net", makeNetFlatForm());
     addGenerator("crowd", [] { return makeCrowdTexture(-1); });
     addGenerator("crowdBlue", [] { return makeCrowdTexture(0); });
     addGenerator("crowdRed", [] { return makeCrowdTexture(1); });
@@ -29,6 +31,7 @@ void TextureLibrary::add(std::string name, Image image) {
     e.make = nullptr;
     e.image = std::make_unique<Image>(std::move(image));
     e.version = nextVersion_++;
+    e.flat.reset();
 }
 
 void TextureLibrary::addGenerator(std::string name, std::function<Image()> make) {
@@ -36,15 +39,35 @@ void TextureLibrary::addGenerator(std::string name, std::function<Image()> make)
     e.make = std::move(make);
     e.image.reset();
     e.version = nextVersion_++;
+    e.flat.reset();
+}
+
+const FlatForm* TextureLibrary::flatForm(std::string_view name) const {
+    auto it = entries_.find(name);
+    return it == entries_.end() ? nullptr : it->second.flat.get();
+}
+
+void TextureLibrary::setFlatForm(std::string_view name, FlatForm form) {
+    auto it = entries_.find(name);
+    if (it != entries_.end()) it->second.flat = std::make_shared<const FlatForm>(std::move(form));
 }
 
 bool TextureLibrary::has(std::string_view name) const { return entries_.find(name) != entries_.end(); }
+
+namespace {
+size_t g_texturesMade = 0;
+}
+
+size_t TextureLibrary::madeCount() { return g_texturesMade; }
 
 const Image* TextureLibrary::find(std::string_view name) {
     auto it = entries_.find(name);
     if (it == entries_.end()) return nullptr;
     Entry& e = it->second;
-    if (!e.image && e.make) e.image = std::make_unique<Image>(e.make());
+    if (!e.image && e.make) {
+        e.image = std::make_unique<Image>(e.make());
+        ++g_texturesMade;
+    }
     return e.image.get();
 }
 

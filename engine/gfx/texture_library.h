@@ -6,6 +6,9 @@
 #pragma once
 #include "engine/gfx/image.h"
 
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,6 +17,23 @@
 #include <vector>
 
 namespace bp {
+
+// A picture that is flat colour with straight strokes (the pitch: mowing stripes and white
+// lines), given as that: a renderer that pays for every texel it samples draws the strokes as
+// geometry in plain colour instead. Pieces are in the picture's pixels (x across, y down, as the
+// picture's rows), drawn in order over `base`.
+struct FlatForm {
+    struct Piece {
+        glm::vec2 a, b;       // a straight stroke from a to b
+        float halfWidth = 1;  // pixels either side of the stroke
+        glm::vec4 color{1.f};
+        bool squareEnds = true;  // the stroke reaches halfWidth past a and b (lines meet at corners)
+        int layer = 1;           // 0 lies on the picture's ground (stripes), 1 over that (lines, spots)
+    };
+    int width = 1, height = 1;  // the picture's size the pieces are measured in
+    glm::vec4 base{1.f};        // what shows where no piece is (and on faces the picture stretches over)
+    std::vector<Piece> pieces;  // stripes first, lines over them
+};
 
 class TextureLibrary {
 public:
@@ -27,9 +47,15 @@ public:
     bool has(std::string_view name) const;
     // Null for an unknown name. The pointer stays valid until the name is replaced.
     const Image* find(std::string_view name);
+    // Pictures made from their generators so far, by any library (tests count them).
+    static size_t madeCount();
     // Goes up every time the picture under this name is replaced (0 for an unknown name).
     uint64_t version(std::string_view name) const;
     std::vector<std::string> names() const;
+    // The flat form of the picture under this name, when it has one (null otherwise); replacing
+    // the picture drops it.
+    const FlatForm* flatForm(std::string_view name) const;
+    void setFlatForm(std::string_view name, FlatForm form);
 
 private:
     TextureLibrary();
@@ -37,6 +63,7 @@ private:
         std::function<Image()> make;
         std::unique_ptr<Image> image;
         uint64_t version = 0;
+        std::shared_ptr<const FlatForm> flat;
     };
     std::map<std::string, Entry, std::less<>> entries_;
     uint64_t nextVersion_ = 1;
@@ -63,6 +90,8 @@ OutfitLook outfitLook(OutfitItem item, int index);
 
 // The generators behind the built-in names (exposed for tests and tools).
 Image makePitchTexture();
+FlatForm makePitchFlatForm();  // the same markings as strokes over plain stripes
+FlatForm makeNetFlatForm();    // the same strings, over nothing
 Image makeBallTexture();
 Image makeNetTexture();
 Image makeCrowdTexture(int side = -1);  // -1 mixed shirts, 0 mostly blue, 1 mostly red

@@ -13,6 +13,12 @@ GpuTextures::~GpuTextures() {
     if (white_) glDeleteTextures(1, &white_);
 }
 
+namespace {
+bool g_cheapMinification = false;
+}
+
+void GpuTextures::setCheapMinification(bool on) { g_cheapMinification = on; }
+
 GLuint GpuTextures::upload(const Image& img, bool mipmaps, bool repeat) {
     GLuint id = 0;
     glGenTextures(1, &id);
@@ -31,7 +37,8 @@ void GpuTextures::reupload(GLuint id, const Image& img, bool mipmaps) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     if (mipmaps) {
         glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        g_cheapMinification ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_NEAREST);
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     }

@@ -33,6 +33,10 @@ public:
 
     static GLuint upload(const Image& img, bool mipmaps, bool repeat);
     static void reupload(GLuint id, const Image& img, bool mipmaps);
+    // Shrunk pictures read one texel of the nearest mipmap instead of four: on a software
+    // rasteriser that is a sixth of a frame, and on pictures drawn smaller than they are it does
+    // not show. Set once, before the first upload.
+    static void setCheapMinification(bool on);
 
 private:
     std::map<std::string, Entry, std::less<>> named_;

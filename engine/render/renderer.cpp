@@ -3,6 +3,9 @@
 #include "engine/render/gpu_textures.h"
 #include "engine/render/ui_renderer.h"
 
+#include <cstdlib>
+#include <string>
+
 namespace bp {
 
 Renderer::Renderer() = default;
@@ -17,7 +20,11 @@ bool Renderer::init() {
     textures_ = std::make_unique<GpuTextures>();
     world_ = std::make_unique<SceneRenderer>(*textures_);
     ui_ = std::make_unique<UiRenderer>(*textures_);
-    return world_->init() && ui_->init();
+    if (!world_->init() || !ui_->init()) return false;
+    GpuTextures::setCheapMinification(world_->softwareRasteriser());
+    // BRAWLPITCH_FLAT_SURFACES=0 or 1 overrides the choice made for this rasteriser.
+    if (const char* flat = std::getenv("BRAWLPITCH_FLAT_SURFACES")) world_->setFlatSurfaces(std::string(flat) != "0");
+    return true;
 }
 
 void Renderer::draw(Scene& scene, double scaledDt, double realTime, int width, int height) {

@@ -25,6 +25,7 @@ public:
     // `scaledDt` moves the particles; `realTime` blinks the text caret.
     void draw(Scene& scene, double scaledDt, double realTime, int width, int height);
     const RenderStats& stats() const { return stats_; }
+    SceneRenderer& world() { return *world_; }
 
 private:
     std::unique_ptr<GpuTextures> textures_;

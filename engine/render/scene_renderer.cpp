@@ -47,27 +47,37 @@ SceneRenderer::~SceneRenderer() {
         if (v) glDeleteVertexArrays(1, &v);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    if (targetFbo_) {
+        glDeleteFramebuffers(1, &targetFbo_);
+        glDeleteRenderbuffers(2, targetRbo_);
+    }
 }
 
 bool SceneRenderer::init() {
-    bool ok = true;
-    for (int v = kPlain; v <= kCutout; ++v)
-        for (int shadowed = 0; shadowed < 2; ++shadowed) {
-            std::string src = shaders::header(v == kCutout, shadowed, v == kPlain) + shaders::kMeshFrag;
-            meshPrograms_[v][shadowed] = gl::program("mesh", shaders::kMeshVert, src.c_str());
-            ok &= meshPrograms_[v][shadowed] != 0;
-        }
-    depthProgram_ = gl::program("depth", shaders::kDepthVert, (shaders::header(false, false) + shaders::kDepthFrag).c_str());
-    depthCutProgram_ = gl::program("depth", shaders::kDepthVert, (shaders::header(true, false) + shaders::kDepthFrag).c_str());
-    skyProgram_ = gl::program("sky", shaders::kSkyVert, shaders::kSkyFrag);
-    particleProgram_ = gl::program("particles", shaders::kParticleVert, shaders::kParticleFrag);
-    if (!ok || !depthProgram_ || !depthCutProgram_ || !skyProgram_ || !particleProgram_) return false;
     // A software rasteriser pays for a shadow-map look-up on every pixel; there the game's own
-    // blob shadows do the job alone.
+    // blob shadows do the job alone, and the shadowed builds are never compiled (each is a JIT
+    // compile of its own there, at start-up).
     const char* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     std::string renderer = r ? r : "";
     softwareGl_ = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
                   renderer.find("Software") != std::string::npos || renderer.find("swrast") != std::string::npos;
+    flatSurfaces_ = softwareGl_;
+    bool ok = true;
+    for (int v = kPlain; v <= kCutout; ++v)
+        for (int shadowed = 0; shadowed < (softwareGl_ ? 1 : 2); ++shadowed) {
+            const std::string head = shaders::header(v == kCutout, shadowed, v == kPlain);
+            const std::string vs = head + shaders::kMeshVert, fs = head + shaders::kMeshFrag;
+            meshPrograms_[v][shadowed] = gl::program("mesh", vs.c_str(), fs.c_str());
+            ok &= meshPrograms_[v][shadowed] != 0;
+        }
+    if (!softwareGl_) {
+        depthProgram_ = gl::program("depth", shaders::kDepthVert, (shaders::header(false, false) + shaders::kDepthFrag).c_str());
+        depthCutProgram_ = gl::program("depth", shaders::kDepthVert, (shaders::header(true, false) + shaders::kDepthFrag).c_str());
+        ok &= depthProgram_ && depthCutProgram_;
+    }
+    skyProgram_ = gl::program("sky", shaders::kSkyVert, shaders::kSkyFrag);
+    particleProgram_ = gl::program("particles", shaders::kParticleVert, shaders::kParticleFrag);
+    if (!ok || !skyProgram_ || !particleProgram_) return false;
     glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &emptyVao_);
 
@@ -90,7 +100,8 @@ bool SceneRenderer::init() {
     }
     glBindVertexArray(0);
 
-    // The sun's depth map, compared in hardware (2x2 filtered).
+    // The sun's depth map, compared in hardware (2x2 filtered); none where it is never drawn.
+    if (softwareGl_) return true;
     glGenTextures(1, &shadowTex_);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
@@ -119,6 +130,96 @@ bool SceneRenderer::init() {
     return true;
 }
 
+namespace {
+
+// A face of the unit box (or the plane, which is the box's top) as its picture lies on it: the
+// corner where u = v = 0, the edges along which u and v run to 1, and the outward normal. The
+// box mesh maps every face this way (mesh_data.cpp).
+struct FaceFrame {
+    glm::vec3 origin, u, v, normal;
+};
+constexpr float kH = 0.5f;
+const FaceFrame kBoxFaces[6] = {
+    {{-kH, kH, kH}, {1, 0, 0}, {0, -1, 0}, {0, 0, 1}},    // front +z
+    {{kH, kH, -kH}, {-1, 0, 0}, {0, -1, 0}, {0, 0, -1}},  // back -z
+    {{kH, kH, kH}, {0, 0, -1}, {0, -1, 0}, {1, 0, 0}},    // +x
+    {{-kH, kH, -kH}, {0, 0, 1}, {0, -1, 0}, {-1, 0, 0}},  // -x
+    {{-kH, kH, -kH}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}},    // top
+    {{-kH, -kH, kH}, {1, 0, 0}, {0, 0, -1}, {0, -1, 0}},  // bottom
+};
+constexpr int kTopFace = 4;
+// The plane is the box's top at y = 0.
+const FaceFrame kPlaneFace = {{-kH, 0.f, -kH}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}};
+
+}  // namespace
+
+void SceneRenderer::addFlatForm(const FlatForm& form, const glm::mat4& model, const glm::vec4& tint, int face,
+                                std::vector<MeshInstance>& out) {
+    // Lines lie a hair over the stripes, the stripes over the face, and the nearest go first so
+    // the ones under them fail the depth test before any shading.
+    const FaceFrame& f = face < 0 ? kPlaneFace : kBoxFaces[face];
+    const float W = float(std::max(1, form.width)), H = float(std::max(1, form.height));
+    for (auto it = form.pieces.rbegin(); it != form.pieces.rend(); ++it) {
+        const FlatForm::Piece& p = *it;
+        glm::vec2 d = p.b - p.a;
+        const float len = glm::length(d);
+        const glm::vec2 dir = len > 1e-6f ? d / len : glm::vec2(1.f, 0.f);
+        glm::vec2 a = p.a, b = p.b;
+        if (p.squareEnds) {
+            a -= dir * p.halfWidth;
+            b += dir * p.halfWidth;
+        }
+        const glm::vec2 across = glm::vec2(-dir.y, dir.x) * (2.f * p.halfWidth);
+        const glm::vec2 c = (a + b) * 0.5f;
+        auto onFace = [&](glm::vec2 px) { return f.u * (px.x / W) + f.v * (px.y / H); };
+        glm::vec3 x = onFace(b - a), z = onFace(across);
+        if (glm::dot(glm::cross(z, x), f.normal) < 0.f) z = -z;  // the plane is one-sided: face outwards
+        const float lift = p.layer > 0 ? 0.008f : 0.004f;
+        const glm::vec3 at = f.origin + onFace(c) + f.normal * lift;
+        glm::mat4 piece(glm::vec4(x, 0.f), glm::vec4(f.normal, 0.f), glm::vec4(z, 0.f), glm::vec4(at, 1.f));
+        out.push_back({model * piece, p.color * tint, glm::vec4(1.f, 1.f, 0.f, 0.f)});
+    }
+}
+
+bool SceneRenderer::drawAsFlatForm(const MeshRenderer& mr, const glm::mat4& model, Key& key) {
+    if (!flatSurfaces_ || (mr.mesh != MeshKind::Box && mr.mesh != MeshKind::Plane) || mr.uvScale != glm::vec2(1.f))
+        return false;
+    const bool plane = mr.mesh == MeshKind::Plane;
+    const FlatForm* form = TextureLibrary::instance().flatForm(key.texture);
+    if (!form) return false;
+    const bool seeThrough = mr.color.a < 0.999f || form->base.a < 0.999f;
+    if (!seeThrough) {
+        // The strokes are the plane, or the box's top; the box's other faces in plain colour.
+        std::vector<MeshInstance> pieces;
+        addFlatForm(*form, model, mr.color, plane ? -1 : kTopFace, pieces);
+        flat_.items.insert(flat_.items.end(), pieces.begin(), pieces.end());
+        flat_.casts.resize(flat_.items.size(), false);
+        if (mr.mesh == MeshKind::Box) {
+            key.texture = "white";
+            key.bucket = kNoTopFace;
+            Batch& b = batches_[key];
+            b.items.push_back({model, form->base * mr.color, glm::vec4(1.f, 1.f, mr.unlit ? 1.f : 0.f, 0.f)});
+            b.casts.push_back(mr.castShadow);
+        }
+        return true;
+    }
+    // A see-through form (the net: strings over nothing) is only its strokes, on every face the
+    // picture would be on, blended like the picture: a quarter of the pixels, and none sampled.
+    if (form->base.a > 0.001f) return false;
+    for (int k = 0; k < (plane ? 1 : 6); ++k) {
+        const int face = plane ? -1 : k;
+        const FaceFrame& f = plane ? kPlaneFace : kBoxFaces[face];
+        // A face seen edge-on in its own mesh (a thin net's rims) shows nothing of a picture.
+        const float su = glm::length(glm::vec3(model * glm::vec4(f.u, 0.f)));
+        const float sv = glm::length(glm::vec3(model * glm::vec4(f.v, 0.f)));
+        if (std::min(su, sv) < 0.05f * std::max(su, sv)) continue;
+        std::vector<MeshInstance> pieces;
+        addFlatForm(*form, model, mr.color, face, pieces);
+        for (const MeshInstance& inst : pieces) seeThrough_.push_back({0.f, Key{int(MeshKind::Plane), 0, "white"}, inst});
+    }
+    return true;
+}
+
 void SceneRenderer::gather(Object& o, const glm::mat4& parent) {
     if (!o.activeSelf() || o.destroyed()) return;
     const glm::mat4 world = parent * o.localMatrix();
@@ -136,6 +237,7 @@ void SceneRenderer::gather(Object& o, const glm::mat4& parent) {
             }
             Key key{int(mr->mesh), mr->mesh == MeshKind::Capsule ? GpuMeshes::aspectBucket(aspect) : 0,
                     mr->texture.empty() ? std::string("white") : mr->texture};
+            if (drawAsFlatForm(*mr, model, key)) continue;
             MeshInstance inst{model, mr->color,
                               glm::vec4(mr->uvScale, mr->unlit ? 1.f : 0.f, meshIsDoubleSided(mr->mesh) ? 1.f : 0.f)};
             const auto& tex = textures_.named(key.texture);
@@ -168,7 +270,7 @@ void SceneRenderer::drawBatches(const GLuint programs[3], bool shadowPass, Rende
         // A plane lies flat on what is under it: its shadow would fall on nothing.
         if (shadowPass && MeshKind(key.mesh) == MeshKind::Plane) continue;
         const auto& tex = textures_.named(key.texture);
-        const GpuMesh& mesh = meshes_.get(MeshKind(key.mesh), key.bucket / 4.f);
+        const GpuMesh& mesh = meshes_.get(MeshKind(key.mesh), std::max(key.bucket, 0) / 4.f);
         GLuint want = tex.alpha == AlphaMode::Cutout ? programs[kCutout]
                       : key.texture == "white"       ? programs[kPlain]
                                                      : programs[kTextured];
@@ -197,20 +299,72 @@ void SceneRenderer::drawBatches(const GLuint programs[3], bool shadowPass, Rende
             }
         } else {
             GpuMeshes::bindInstances(mesh, instanceVbo_, b.offset * sizeof(MeshInstance));
-            glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.items.size()));
-            ++stats.drawCalls;
+            if (key.bucket == kNoTopFace) {
+                const IndexRange top = boxTopFace();
+                const GLsizei n = GLsizei(b.items.size());
+                glDrawElementsInstanced(GL_TRIANGLES, GLsizei(top.first), GL_UNSIGNED_INT, nullptr, n);
+                glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount - GLsizei(top.first + top.count), GL_UNSIGNED_INT,
+                                        (void*)(size_t(top.first + top.count) * sizeof(uint32_t)), n);
+                stats.drawCalls += 2;
+            } else {
+                glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.items.size()));
+                ++stats.drawCalls;
+            }
             stats.meshInstances += int(b.items.size());
         }
     }
 }
 
+bool SceneRenderer::ensureTarget(int w, int h) {
+    if (targetFbo_ && targetW_ == w && targetH_ == h) return true;
+    if (!targetFbo_) {
+        glGenFramebuffers(1, &targetFbo_);
+        glGenRenderbuffers(2, targetRbo_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, targetRbo_[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, targetRbo_[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, targetRbo_[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targetRbo_[1]);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    targetW_ = complete ? w : 0;
+    targetH_ = complete ? h : 0;
+    return complete;
+}
+
 void SceneRenderer::draw(Scene& scene, double scaledDt, int width, int height, RenderStats& stats) {
+    // Below full scale the world goes to a smaller picture first and is stretched over the
+    // window. On a software rasteriser the stretch itself costs about what a 0.75 scale saves
+    // (measured at 1280x720), so there only a half scale, stretched by doubling pixels, gains.
+    const int w = std::max(1, int(std::lround(width * worldScale_))), h = std::max(1, int(std::lround(height * worldScale_)));
+    if (worldScale_ >= 0.999f || (w == width && h == height) || !ensureTarget(w, h)) {
+        outputFbo_ = 0;
+        drawWorld(scene, scaledDt, width, height, stats);
+        return;
+    }
+    outputFbo_ = targetFbo_;
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+    drawWorld(scene, scaledDt, w, h, stats);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const bool doubled = std::abs(worldScale_ - 0.5f) < 0.01f;
+    glBlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT, doubled ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    outputFbo_ = 0;
+}
+
+void SceneRenderer::drawWorld(Scene& scene, double scaledDt, int width, int height, RenderStats& stats) {
     camera_ = nullptr;
     light_ = nullptr;
     for (auto& [k, b] : batches_) {
         b.items.clear();
         b.casts.clear();
     }
+    flat_.items.clear();
+    flat_.casts.clear();
     seeThrough_.clear();
     emitters_.clear();
     for (Object* root : scene.roots()) gather(*root, glm::mat4(1.f));
@@ -240,7 +394,7 @@ void SceneRenderer::draw(Scene& scene, double scaledDt, int width, int height, R
         if (b.items.size() < 2 || b.items.size() > 256) continue;
         std::vector<size_t> order(b.items.size());
         for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-        auto dist = [&](size_t i) { return glm::length(glm::vec3(b.items[i].model[3]) - eyePos); };
+        auto dist = [&bi = b.items, &eyePos](size_t i) { return glm::length(glm::vec3(bi[i].model[3]) - eyePos); };
         std::sort(order.begin(), order.end(), [&](size_t x, size_t y) { return dist(x) < dist(y); });
         std::vector<MeshInstance> items;
         std::vector<bool> casts;
@@ -252,6 +406,8 @@ void SceneRenderer::draw(Scene& scene, double scaledDt, int width, int height, R
         b.casts.swap(casts);
     }
     upload_.clear();
+    flat_.offset = 0;
+    upload_.insert(upload_.end(), flat_.items.begin(), flat_.items.end());
     for (auto& [k, b] : batches_) {
         b.offset = upload_.size();
         upload_.insert(upload_.end(), b.items.begin(), b.items.end());
@@ -306,7 +462,7 @@ void SceneRenderer::draw(Scene& scene, double scaledDt, int width, int height, R
         const GLuint depthPrograms[3] = {depthProgram_, depthProgram_, depthCutProgram_};
         drawBatches(depthPrograms, true, stats);
         glDisable(GL_POLYGON_OFFSET_FILL);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, outputFbo_);
         glViewport(0, 0, width, height);
     }
 
@@ -339,6 +495,16 @@ void SceneRenderer::draw(Scene& scene, double scaledDt, int width, int height, R
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glActiveTexture(GL_TEXTURE0);
+    if (!flat_.items.empty()) {
+        glUseProgram(programs[kPlain]);
+        glEnable(GL_CULL_FACE);
+        glBindTexture(GL_TEXTURE_2D, textures_.white());
+        const GpuMesh& plane = meshes_.get(MeshKind::Plane);
+        GpuMeshes::bindInstances(plane, instanceVbo_, 0);
+        glDrawElementsInstanced(GL_TRIANGLES, plane.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(flat_.items.size()));
+        ++stats.drawCalls;
+        stats.meshInstances += int(flat_.items.size());
+    }
     drawBatches(programs, false, stats);
 
     // A camera looking down on the pitch may not see the sky at all: then the clear colour will do.
@@ -382,7 +548,7 @@ void SceneRenderer::draw(Scene& scene, double scaledDt, int width, int height, R
             size_t j = i + 1;
             while (j < seeThrough_.size() && !(seeThrough_[j].key < seeThrough_[i].key) && !(seeThrough_[i].key < seeThrough_[j].key)) ++j;
             const Key& key = seeThrough_[i].key;
-            const GpuMesh& mesh = meshes_.get(MeshKind(key.mesh), key.bucket / 4.f);
+            const GpuMesh& mesh = meshes_.get(MeshKind(key.mesh), std::max(key.bucket, 0) / 4.f);
             if (meshIsDoubleSided(MeshKind(key.mesh))) glDisable(GL_CULL_FACE);
             else glEnable(GL_CULL_FACE);
             glBindTexture(GL_TEXTURE_2D, textures_.named(key.texture).id);

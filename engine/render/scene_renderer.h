@@ -5,6 +5,7 @@
 #pragma once
 #include "engine/core/scene.h"
 #include "engine/gfx/particle_system.h"
+#include "engine/gfx/texture_library.h"
 #include "engine/render/gpu_meshes.h"
 #include "engine/render/gpu_textures.h"
 
@@ -19,6 +20,7 @@ namespace bp {
 
 class Camera;
 class Light;
+class MeshRenderer;
 
 struct RenderStats {
     int drawCalls = 0;
@@ -34,10 +36,22 @@ public:
     bool init();
     // Draws into the current framebuffer of `width` x `height` pixels.
     void draw(Scene& scene, double scaledDt, int width, int height, RenderStats& stats);
+    // Pictures with a flat form (TextureLibrary::flatForm: the pitch) drawn as plain strokes
+    // rather than sampled: on by default where the rasteriser is software, as every sampled texel
+    // costs it; the picture is the same bar the grain.
+    bool flatSurfaces() const { return flatSurfaces_; }
+    void setFlatSurfaces(bool on) { flatSurfaces_ = on; }
+    bool softwareRasteriser() const { return softwareGl_; }
+    // The share of the window's width and height the world is drawn at (1: full size, the
+    // default); the UI is always drawn at full size over it.
+    float worldScale() const { return worldScale_; }
+    void setWorldScale(float s) { worldScale_ = s < 0.25f ? 0.25f : (s > 1.f ? 1.f : s); }
 
     static constexpr int kShadowSize = 1024;
 
 private:
+    // A box whose top face is drawn by its flat form's strokes goes without that face.
+    static constexpr int kNoTopFace = -1;
     struct Key {
         int mesh, bucket;
         std::string texture;
@@ -57,7 +71,15 @@ private:
         Key key;
         MeshInstance inst;
     };
+    void drawWorld(Scene& scene, double scaledDt, int width, int height, RenderStats& stats);
+    bool ensureTarget(int w, int h);
     void gather(Object& o, const glm::mat4& parent);
+    // The strokes of a flat form over one face of the unit box (4 its top; -1 the plane) of a
+    // mesh drawn with `model`.
+    static void addFlatForm(const FlatForm& form, const glm::mat4& model, const glm::vec4& tint, int face,
+                            std::vector<MeshInstance>& out);
+    // Draws the mesh as its picture's flat form when there is one and flat surfaces are on.
+    bool drawAsFlatForm(const MeshRenderer& mr, const glm::mat4& model, Key& key);
     // Opaque batches with the build of `programs` their texture needs.
     void drawBatches(const GLuint programs[3], bool shadowPass, RenderStats& stats);
 
@@ -69,6 +91,11 @@ private:
     GLuint meshPrograms_[3][2] = {{0, 0}, {0, 0}, {0, 0}};
     GLuint depthProgram_ = 0, depthCutProgram_ = 0;
     bool softwareGl_ = false;
+    bool flatSurfaces_ = false;
+    float worldScale_ = 1.f;
+    GLuint targetFbo_ = 0, targetRbo_[2] = {0, 0}, outputFbo_ = 0;
+    int targetW_ = 0, targetH_ = 0;
+    Batch flat_;  // flat forms' strokes, drawn before everything they lie on
     GLuint skyProgram_ = 0, particleProgram_ = 0;
     GLuint instanceVbo_ = 0, particleVao_ = 0, particleQuadVbo_ = 0, particleVbo_ = 0, emptyVao_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;

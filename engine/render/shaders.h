@@ -8,7 +8,7 @@ namespace bp::shaders {
 // x y, unlit flag). Lit by one sun and a sky/ground ambient, shadowed through a depth map.
 // Lighting is worked out per vertex: the software rasteriser pays for every instruction per
 // pixel, and a directional light on flat cube faces looks the same either way.
-inline constexpr const char* kMeshVert = R"(#version 330 core
+inline constexpr const char* kMeshVert = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -25,28 +25,45 @@ uniform vec3 uLightColor;
 uniform float uAmbient;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
+#ifndef UNTEXTURED
 out vec2 vUv;
+#endif
+#ifdef SHADOWS
 out vec4 vColor;
 out vec3 vShadowPos;
 out vec3 vAmbient;
 out vec3 vDiffuse;
+#else
+out vec4 vLit;
+#endif
 void main() {
     mat4 M = mat4(iM0, iM1, iM2, iM3);
     vec4 w = M * vec4(aPos, 1.0);
     vec3 n = normalize(transpose(inverse(mat3(M))) * aNormal);
-    vUv = aUv * iParams.xy;
-    vColor = iColor;
-    vShadowPos = (uLightViewProj * w).xyz * 0.5 + 0.5;
+    vec3 ambient, diffuse;
     if (iParams.z > 0.5) {
-        vAmbient = vec3(1.0);
-        vDiffuse = vec3(0.0);
+        ambient = vec3(1.0);
+        diffuse = vec3(0.0);
     } else {
         // Two-sided meshes (net, quads) are lit on whichever face looks at the sun.
         float ndl = abs(dot(n, uToLight));
         ndl = dot(n, uToLight) > 0.0 ? ndl : ndl * float(iParams.w > 0.5);
-        vAmbient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) * uAmbient;
-        vDiffuse = uLightColor * ndl;
+        ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) * uAmbient;
+        diffuse = uLightColor * ndl;
     }
+#ifndef UNTEXTURED
+    vUv = aUv * iParams.xy;
+#endif
+#ifdef SHADOWS
+    vColor = iColor;
+    vShadowPos = (uLightViewProj * w).xyz * 0.5 + 0.5;
+    vAmbient = ambient;
+    vDiffuse = diffuse;
+#else
+    // Without the shadow map the light is the same sum at every pixel of a vertex's
+    // neighbourhood: worked out here, one value goes to the pixels instead of three.
+    vLit = vec4(iColor.rgb * (ambient + diffuse), iColor.a);
+#endif
     gl_Position = uViewProj * w;
 }
 )";
@@ -55,16 +72,23 @@ void main() {
 // the early depth test (a shader that may discard loses it), with UNTEXTURED for plain-coloured
 // meshes, and with SHADOWS only when the sun's shadow map is drawn.
 inline constexpr const char* kMeshFrag = R"(
+#ifndef UNTEXTURED
 in vec2 vUv;
+uniform sampler2D uTex;
+#endif
+#ifdef SHADOWS
 in vec4 vColor;
 in vec3 vShadowPos;
 in vec3 vAmbient;
 in vec3 vDiffuse;
-uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
+#else
+in vec4 vLit;
+#endif
 uniform float uAlphaCut;
 out vec4 fragColor;
 void main() {
+#ifdef SHADOWS
 #ifdef UNTEXTURED
     vec4 base = vColor;
 #else
@@ -73,12 +97,18 @@ void main() {
 #ifdef ALPHA_CUT
     if (base.a < uAlphaCut) discard;
 #endif
-#ifdef SHADOWS
     // Outside the map the border reads as lit; the linear filter gives a 2x2 soft edge.
     float sh = texture(uShadow, vShadowPos);
     fragColor = vec4(base.rgb * (vAmbient + vDiffuse * sh), base.a);
 #else
-    fragColor = vec4(base.rgb * (vAmbient + vDiffuse), base.a);
+#ifdef UNTEXTURED
+    fragColor = vLit;
+#else
+    fragColor = texture(uTex, vUv) * vLit;
+#endif
+#ifdef ALPHA_CUT
+    if (fragColor.a < uAlphaCut) discard;
+#endif
 #endif
 }
 )";
@@ -112,7 +142,8 @@ void main() {
 }
 )";
 
-// The first lines of a fragment shader build: the version and the chosen defines.
+// The first lines of a shader build: the version and the chosen defines (both halves of a mesh
+// build take the same ones).
 inline std::string header(bool alphaCut, bool shadows, bool untextured = false) {
     std::string h = "#version 330 core\n";
     if (alphaCut) h += "#define ALPHA_CUT 1\n";

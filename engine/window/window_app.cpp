@@ -10,7 +10,11 @@
 #include "engine/window/screenshot.h"
 
 #include <SDL2/SDL.h>
+#include <algorithm>
 #include <chrono>
+#include <sched.h>
+#include <string>
+#include <vector>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -86,7 +90,43 @@ struct WindowRun {
 
 }  // namespace
 
+namespace {
+
+// Mesa's software rasteriser starts a thread per core of the machine unless told otherwise; on a
+// process allowed fewer cores those threads only push each other (and the game) off them.
+void rasteriserThreadsToAllowedCores() {
+    if (std::getenv("LP_NUM_THREADS")) return;
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+    const int n = CPU_COUNT(&allowed);
+    if (n > 0) setenv("LP_NUM_THREADS", std::to_string(std::min(n, 16)).c_str(), 0);
+}
+
+float scaleSetting(const WindowOptions& opts) {
+    if (const char* e = std::getenv("BRAWLPITCH_RENDER_SCALE")) {
+        const float v = float(std::atof(e));
+        if (v > 0.f) return std::clamp(v, 0.25f, 1.f);
+        return 0.f;  // "auto" or nonsense: the automatic choice
+    }
+    return opts.renderScale;
+}
+
+}  // namespace
+
+void RenderScaleChooser::frame(double seconds, double budget) {
+    if (fixed_ > 0 || budget <= 0) return;
+    window_.push_back(seconds);
+    if (window_.size() < kWindow) return;
+    std::vector<double> s = window_;
+    window_.clear();
+    std::nth_element(s.begin(), s.begin() + long(s.size() / 2), s.end());
+    const double median = s[s.size() / 2];
+    if (scale_ >= 1.f && median > budget) scale_ = 0.5f;
+    else if (scale_ < 1.f && median < 0.5 * budget) scale_ = 1.f;
+}
+
 int runWindowed(Engine& engine, const WindowOptions& opts) {
+    rasteriserThreadsToAllowedCores();
     // Fingers arrive as touches only, and the mouse only as the mouse, so nothing is pressed twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -128,6 +168,13 @@ int runWindowed(Engine& engine, const WindowOptions& opts) {
 
     run.renderer = std::make_unique<Renderer>();
     if (!run.renderer->init()) return fail("brawlpitch: the renderer cannot start on this OpenGL driver; see the log.");
+    // A real GPU keeps the full size unless a share is asked for; so do pictures, which must not
+    // depend on how fast the machine that takes them is.
+    const float scaleAsked = scaleSetting(opts);
+    RenderScaleChooser scaler(scaleAsked > 0 ? scaleAsked
+                              : shooting || !run.renderer->world().softwareRasteriser() ? 1.f
+                                                                                        : 0.f);
+    run.renderer->world().setWorldScale(scaler.scale());
     run.openAudio();
 
     auto updateScreen = [&] {
@@ -186,6 +233,9 @@ int runWindowed(Engine& engine, const WindowOptions& opts) {
         timing.swap = std::chrono::duration<double>(clock::now() - swapStart).count();
         timing.frame = std::chrono::duration<double>(clock::now() - frameStart).count();
         if (opts.onFrame) opts.onFrame(timing);
+        scaler.frame(timing.draw + timing.swap,
+                     engine.targetFrameRate > 0 ? 1.0 / engine.targetFrameRate : 1.0 / 60.0);
+        run.renderer->world().setWorldScale(scaler.scale());
         // The frame-rate target holds even where the swap does not wait for the display.
         if (!shooting && engine.targetFrameRate > 0) {
             auto next = frameStart + std::chrono::duration_cast<clock::duration>(

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace bp {
 
@@ -31,9 +32,32 @@ struct WindowOptions {
     // Load the first scene here: sources that start playing as the scene is built (music on
     // awake) then start on the sound card rather than on whatever backend was there before.
     std::function<void(Engine&)> onReady;
+    // The share of the window the 3D world is drawn at, stretched over it (the UI is always
+    // full size): 0 picks it, 1 on a real GPU; on a software rasteriser 1 while frames keep to the
+    // frame-rate target, half when their median misses it for a second. BRAWLPITCH_RENDER_SCALE
+    // (a number from 0.25 to 1, or "auto") overrides it. Screenshots are full size unless a share
+    // is asked for.
+    float renderScale = 0;
     // For measurements: stop after this many frames (-1: no limit), and hear about each frame.
     int maxFrames = -1;
     std::function<void(const FrameTiming&)> onFrame;
+};
+
+// The automatic share of the window the world is drawn at: full size while the median frame
+// of the last second (its drawing and presenting) keeps to the frame-rate budget, half size once
+// it does not, and back to full once half size leaves it at under half the budget (so it does not
+// flip back and forth at the edge). A fixed share above 0 is kept whatever the frames do.
+class RenderScaleChooser {
+public:
+    static constexpr size_t kWindow = 60;  // frames a decision looks back over
+    explicit RenderScaleChooser(float fixed = 0) : fixed_(fixed) {}
+    float scale() const { return fixed_ > 0 ? fixed_ : scale_; }
+    void frame(double seconds, double budget);
+
+private:
+    float fixed_;
+    float scale_ = 1.f;
+    std::vector<double> window_;
 };
 
 // Runs until the window is closed, engine.quitRequested is set, or the screenshot is written.
