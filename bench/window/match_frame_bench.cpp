@@ -85,12 +85,12 @@ int main(int argc, char** argv) {
     store.reset();
     std::error_code ec;
     fs::remove_all(dir, ec);
-    // The aim: a median frame under 8 ms and a 99th percentile under 12 ms; the larger of the two
-    // ratios is the one to bring under 1.
+    // The aim: a median frame under 8 ms and a 99th percentile under 12 ms. Each ratio is the aim
+    // over the figure (1 or more meets it); the smaller of the two is the one that counts.
     if (code == 0 && shot.empty()) {
-        const double rm = figures.median / 8.0, rp = figures.p99 / 12.0;
-        std::printf("ratio to aim: %.2f (median %.2f ms / 8 ms = %.2f, p99 %.2f ms / 12 ms = %.2f)\n",
-                    std::max(rm, rp), figures.median, rm, figures.p99, rp);
+        const double rm = 8.0 / std::max(1e-6, figures.median), rp = 12.0 / std::max(1e-6, figures.p99);
+        std::printf("ratio to aim: %.2f (median %.2f ms against 8 ms: %.2f; p99 %.2f ms against 12 ms: %.2f)\n",
+                    std::min(rm, rp), figures.median, rm, figures.p99, rp);
     }
     return code;
 }
