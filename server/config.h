@@ -7,6 +7,7 @@
 #include <string>
 
 #include "server/db.h"
+#include "server/replay_verifier.h"
 #include "server/wire.h"
 
 namespace bp::server {
@@ -35,6 +36,12 @@ struct ServerConfig {
   // A startGame for a pair whose newest match is open and this young answers with that match: it
   // is a resend whose reply got lost, and a second open match could catch a resent result.
   int startResendSeconds = 180;
+  // Results re-played before they count: the game program that re-plays them and its limits
+  // (no program: a replay is taken like a plain result). A result sent without a replay is
+  // counted unverified, as the original wire format needs, unless refuseUnverified says otherwise.
+  VerifierOptions verifier;
+  bool refuseUnverified = false;
+  std::size_t maxReplayBytes = wire::kMaxReplayBodyBytes;  // the replay itself, before base64url
   std::size_t maxTargetLength = 1024;
   std::size_t maxBodyLength = 4096;
   std::size_t maxHeaderBytes = 8192;

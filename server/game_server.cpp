@@ -1,5 +1,6 @@
 #include "server/game_server.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "server/db_pool.h"
@@ -86,6 +87,14 @@ int GameServer::start(std::int64_t seedPlayers) {
   limits.writeTimeout = secondsSetting(config_.writeTimeoutSeconds);
   limits.maxHeaderBytes = config_.maxHeaderBytes;
   limits.maxBodyBytes = config_.maxBodyLength;
+  // A replay is larger than any other body; only its own path may send that much.
+  limits.largeBodyBytes = std::max(config_.maxBodyLength, (config_.maxReplayBytes + 2) / 3 * 4 + 64);
+  limits.bodyLimitFor = [small = config_.maxBodyLength, large = limits.largeBodyBytes](std::string_view method,
+                                                                                       std::string_view target) {
+    if (method != "POST" || !target.starts_with(wire::kGamePath)) return small;
+    target.remove_prefix(wire::kGamePath.size());
+    return target.substr(0, target.find('&')) == wire::kReplayOperation ? large : small;
+  };
   limits.maxConnections = config_.maxConnections;
   limits.maxConnectionsPerAddress = config_.maxConnectionsPerAddress;
   // The health check touches no store, so it never queues behind the workers: a load balancer's
@@ -110,10 +119,15 @@ HttpReply GameServer::serve(const HttpRequest& req) {
     if (target.size() > config_.maxTargetLength) {
       res = {414, dump(refusal("too_large"))};
     } else if (target.starts_with(wire::kGamePath)) {
-      if (req.method != "GET")
-        res = {405, dump(refusal("method_not_allowed"))};
+      std::string_view rest = std::string_view(target).substr(wire::kGamePath.size());
+      // The match's replay is the one game request with a body.
+      const bool replay = rest.substr(0, rest.find('&')) == wire::kReplayOperation;
+      if (req.method == "GET")
+        res.body = dump(game_->handle(rest, req.address));
+      else if (req.method == "POST" && replay)
+        res.body = dump(game_->handle(rest, req.address, &req.body));
       else
-        res.body = dump(game_->handle(std::string_view(target).substr(wire::kGamePath.size()), req.address));
+        res = {405, dump(refusal("method_not_allowed"))};
     } else {
       auto q = target.find('?');
       std::string_view path = std::string_view(target).substr(0, q);

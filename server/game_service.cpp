@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <set>
 
+#include <openssl/evp.h>
+
 #include "server/log.h"
 #include "server/nickname.h"
 #include "server/token.h"
@@ -77,14 +79,28 @@ Json refusal(std::string_view code) {
 GameService::GameService(DbPool& pool, RankIndex& ranks, const ServerConfig& config)
     : pool_(pool), ranks_(ranks), config_(config), limiter_(config.ratePerSecond, config.rateBurst),
       addressLimiter_(config.addressRatePerSecond, config.addressRateBurst),
-      guessLimiter_(config.guessRatePerSecond, config.guessBurst) {}
+      guessLimiter_(config.guessRatePerSecond, config.guessBurst),
+      verifier_(std::make_unique<ReplayVerifier>(config.verifier)) {}
+
+std::string replayDigest(std::string_view replay) {
+  unsigned char md[EVP_MAX_MD_SIZE];
+  unsigned int n = 0;
+  EVP_Digest(replay.data(), replay.size(), md, &n, EVP_sha256(), nullptr);
+  static const char* hex = "0123456789abcdef";
+  std::string out;
+  for (unsigned int i = 0; i < n; ++i) {
+    out += hex[md[i] >> 4];
+    out += hex[md[i] & 15];
+  }
+  return out;
+}
 
 std::int64_t GameService::now() const {
   if (config_.clock) return config_.clock();
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-Json GameService::handle(std::string_view text, std::string_view address) {
+Json GameService::handle(std::string_view text, std::string_view address, const std::string* body) {
   if (!address.empty() && !addressLimiter_.allow(address)) return refusal("rate_limited");
   auto parsed = parseRequestTarget(text);
   if (!parsed) return refusal("bad_request");
@@ -107,7 +123,10 @@ Json GameService::handle(std::string_view text, std::string_view address) {
       {"getUsers2", &GameService::getUsers2, {"user_id", "score_limit", "hash"}},
       {"startGame", &GameService::startGame, {"user_id", "other_user", "phone_id", "hash"}},
       {"gameData", &GameService::gameData, {"user_ids", "baskets", "phone_id", "hash"}, {wire::kMatchIdParam}},
+      {wire::kReplayOperation, nullptr, {"user_ids", "baskets", "phone_id", "hash"}, {wire::kMatchIdParam}},
   };
+  // Only the replay comes with a body, and it cannot come without one.
+  if ((body != nullptr) != (r.operation == wire::kReplayOperation)) return refusal("method_not_allowed");
   for (const auto& op : ops) {
     if (op.name != r.operation) continue;
     if (auto bad = checkParams(r, op.params, op.optional)) return refusal(*bad);
@@ -118,7 +137,9 @@ Json GameService::handle(std::string_view text, std::string_view address) {
       ++guessRefusedSinceLog_;
       return refusal("rate_limited");
     }
-    Json reply = isLowerHex32(*r.find("hash")) ? (this->*op.handler)(r) : refusal("bad_token");
+    Json reply = !isLowerHex32(*r.find("hash")) ? refusal("bad_token")
+                 : op.handler                      ? (this->*op.handler)(r)
+                                                   : gameReplay(r, *body);
     if (!address.empty() && reply.value("status", 1) == 0 && reply.value("code", "") == "bad_token") noteRefusedToken(address);
     return reply;
   }
@@ -251,7 +272,7 @@ Json GameService::getBoard(const RequestTarget& r) {
   auto entries = ranks_.range((*page - 1) * wire::kBoardPageSize, wire::kBoardPageSize);
   Json users = Json::array();
   if (!entries.empty()) {
-    std::string sql = "SELECT id, nick, score, win, loss FROM users WHERE id IN (";
+    std::string sql = "SELECT id, nick, score, win, loss, verified FROM users WHERE id IN (";
     std::vector<SqlValue> ids;
     for (std::size_t i = 0; i < entries.size(); ++i) {
       sql += i ? ",?" : "?";
@@ -270,6 +291,7 @@ Json GameService::getBoard(const RequestTarget& r) {
       e["is_me"] = entries[i].id == me.id ? 1 : 0;
       e["position"] = (*page - 1) * wire::kBoardPageSize + static_cast<std::int64_t>(i) + 1;
       e["user_id"] = entries[i].id;
+      e["verified"] = it->integer(5);  // results of theirs the server re-played before counting
       users.push_back(std::move(e));
     }
   }
@@ -462,29 +484,114 @@ Json GameService::startGame(const RequestTarget& r) {
   return j;
 }
 
-Json GameService::gameData(const RequestTarget& r) {
+std::variant<GameService::ResultRequest, std::string> GameService::readResult(const RequestTarget& r) {
   auto ids = parsePair(*r.find("user_ids"), 15);
   auto goals = parsePair(*r.find("baskets"), 3);
-  if (!ids || !goals || ids->second <= 0 || ids->first == ids->second) return refusal("bad_parameter");
-  if (goals->first > kMaxGoals || goals->second > kMaxGoals) return refusal("bad_parameter");
-  std::optional<std::int64_t> echoed;
+  if (!ids || !goals || ids->second <= 0 || ids->first == ids->second) return std::string("bad_parameter");
+  if (goals->first > kMaxGoals || goals->second > kMaxGoals) return std::string("bad_parameter");
+  ResultRequest q;
   if (const std::string* m = r.find(wire::kMatchIdParam)) {
-    echoed = parseId(*m);
-    if (!echoed) return refusal("bad_parameter");
+    q.echoed = parseId(*m);
+    if (!q.echoed) return std::string("bad_parameter");
   }
   auto db = pool_.borrow();
   auto checked = checkUser(*db, std::to_string(ids->first), *r.find("hash"), r.find("phone_id"));
-  if (auto* no = std::get_if<Refusal>(&checked)) return refusal(no->code);
-  const User& me = std::get<User>(checked);
-  const std::int64_t other = ids->second, own = goals->first, theirs = goals->second;
+  if (auto* no = std::get_if<Refusal>(&checked)) return no->code;
+  q.me = std::get<User>(checked);
+  q.other = ids->second;
+  q.own = goals->first;
+  q.theirs = goals->second;
+  return q;
+}
 
-  enum class Outcome { Counted, Duplicate, NoMatch, Differs } outcome = Outcome::NoMatch;
+Json GameService::gameData(const RequestTarget& r) {
+  auto read = readResult(r);
+  if (auto* no = std::get_if<std::string>(&read)) return refusal(*no);
+  // A server that trusts only re-played results refuses a bare win or draw before anything is
+  // stored. A loss needs no proof: reporting one gains nobody anything (the opponent's row never
+  // moves), and a quit match is reported as one.
+  const ResultRequest& q = std::get<ResultRequest>(read);
+  if (config_.refuseUnverified && q.own >= q.theirs) return refusal("replay_required");
+  return recordResult(q, false, {});
+}
+
+Json GameService::gameReplay(const RequestTarget& r, std::string_view body) {
+  auto form = parseFormBody(body);
+  if (!form) return refusal("bad_request");
+  const std::string* field = form->find(wire::kReplayField);
+  if (!field || form->params.size() != 1) return refusal(field ? "unexpected_parameter" : "missing_parameter");
+  std::string replay;
+  if (!wire::fromBase64Url(*field, replay) || replay.empty()) return refusal("bad_replay");
+  if (replay.size() > config_.maxReplayBytes) return refusal("too_large");
+  auto read = readResult(r);
+  if (auto* no = std::get_if<std::string>(&read)) return refusal(*no);
+  const ResultRequest& q = std::get<ResultRequest>(read);
+  if (!verifier_ || !verifier_->enabled()) {
+    if (config_.refuseUnverified) return refusal("replay_unavailable");
+    return recordResult(q, false, {});
+  }
+  const std::string digest = replayDigest(replay);
+  {
+    // A result that cannot land anywhere, or that is already settled, is answered without paying
+    // for a re-play; recordResult checks all of it again inside its transaction.
+    auto db = pool_.borrow();
+    std::vector<Row> rows;
+    if (q.echoed)
+      rows = db->query("SELECT open FROM matches WHERE id = ? AND user_id = ? AND other_id = ?",
+                       {*q.echoed, q.me.id, q.other});
+    else
+      rows = db->query("SELECT open FROM matches WHERE user_id = ? AND other_id = ? ORDER BY id DESC LIMIT 1",
+                       {q.me.id, q.other});
+    if (rows.empty() || rows[0].integer(0) == 0) return recordResult(q, false, {});
+    // One played match is one result: a replay that already counted cannot count for another match.
+    if (!db->query("SELECT 1 FROM matches WHERE user_id = ? AND replay = ?", {q.me.id, digest}).empty())
+      return refusal("replay_reused");
+  }
+  Verdict v = verifier_->verify(replay);
+  const std::string who = "player " + std::to_string(q.me.id) + " reported " + std::to_string(q.own) + "-" +
+                          std::to_string(q.theirs);
+  switch (v.kind) {
+    case Verdict::Kind::Played: break;
+    case Verdict::Kind::Refused:
+      logWarn(who + " with a replay the game refused: " + v.detail);
+      return refusal("bad_replay");
+    case Verdict::Kind::TooLong:
+      logWarn(who + " with a replay that " + v.detail);
+      return refusal("replay_too_long");
+    case Verdict::Kind::Busy: return refusal("busy");
+    case Verdict::Kind::Failed:
+      logError("cannot re-play results: " + v.detail);
+      return refusal("replay_unavailable");
+  }
+  if (v.playerSide < 0) {
+    logWarn(who + " with a replay that does not say which side the player was on");
+    return refusal("bad_replay");
+  }
+  const int replayedOwn = v.playerSide == 1 ? v.blueGoals : v.redGoals;
+  const int replayedTheirs = v.playerSide == 1 ? v.redGoals : v.blueGoals;
+  if (replayedOwn != q.own || replayedTheirs != q.theirs) {
+    logWarn(who + " but the replay ends " + std::to_string(replayedOwn) + "-" + std::to_string(replayedTheirs) +
+            ": not counted");
+    return refusal("replay_mismatch");
+  }
+  return recordResult(q, true, digest);
+}
+
+Json GameService::recordResult(const ResultRequest& q, bool verified, const std::string& digest) {
+  const User& me = q.me;
+  const std::optional<std::int64_t>& echoed = q.echoed;
+  const std::int64_t other = q.other, own = q.own, theirs = q.theirs;
+  auto db = pool_.borrow();
+
+  enum class Outcome { Counted, Duplicate, NoMatch, Differs, Reused } outcome = Outcome::NoMatch;
   std::optional<std::pair<std::int64_t, std::int64_t>> change;  // the player's new score and version
   std::int64_t myScore = me.score;
+  bool storedVerified = false;
   pool_.write(*db, [&](Db& w) {
     change.reset();
     outcome = Outcome::NoMatch;
     myScore = me.score;
+    storedVerified = false;
     lockPlayer(w, me.id);
     std::int64_t t = now();
     auto sameResult = [&](const Row& m, std::size_t col) {
@@ -493,15 +600,17 @@ Json GameService::gameData(const RequestTarget& r) {
     std::int64_t target = 0;
     if (echoed) {
       // The game's own client names the match: the result lands on it or nowhere.
-      auto m = w.query("SELECT open, own_goals, other_goals FROM matches WHERE id = ? AND user_id = ? AND other_id = ?",
+      auto m = w.query("SELECT open, own_goals, other_goals, verified FROM matches WHERE id = ? AND user_id = ? AND other_id = ?",
                        {*echoed, me.id, other});
       if (m.empty()) return;
       if (m[0].integer(0) == 0) {
         // Closed: by this very result (a resend), by another result, or by the leaver penalty.
-        if (sameResult(m[0], 1))
+        if (sameResult(m[0], 1)) {
           outcome = Outcome::Duplicate;
-        else if (!m[0].isNull(1))
+          storedVerified = m[0].integer(3) != 0;
+        } else if (!m[0].isNull(1)) {
           outcome = Outcome::Differs;
+        }
         return;
       }
       target = *echoed;
@@ -509,42 +618,56 @@ Json GameService::gameData(const RequestTarget& r) {
       // Without a match id a result belongs to the pair's newest match. Older open matches were
       // left (they wait for the leaver penalty), and a result can no longer be meant for them.
       auto newest = w.query(
-          "SELECT id, open, own_goals, other_goals, started, finished FROM matches WHERE user_id = ? AND other_id = ? "
+          "SELECT id, open, own_goals, other_goals, started, finished, verified FROM matches WHERE user_id = ? AND other_id = ? "
           "ORDER BY id DESC LIMIT 1",
           {me.id, other});
       if (newest.empty()) return;
       const Row& n = newest[0];
       if (n.integer(1) == 0) {
         // A resend of the result already counted (its reply got lost) is acknowledged, not counted again.
-        if (sameResult(n, 2) && n.integer(5) >= t - kDuplicateResultWindow) outcome = Outcome::Duplicate;
+        if (sameResult(n, 2) && n.integer(5) >= t - kDuplicateResultWindow) {
+          outcome = Outcome::Duplicate;
+          storedVerified = n.integer(6) != 0;
+        }
         return;
       }
       if (config_.shortestMatchSeconds > 0 && n.integer(4) > t - config_.shortestMatchSeconds) {
         // No match is played this fast: the same result as the previous match, just after this one
         // began, is that previous result sent again late.
         auto previous = w.query(
-            "SELECT own_goals, other_goals, finished FROM matches WHERE user_id = ? AND other_id = ? AND id < ? "
+            "SELECT own_goals, other_goals, finished, verified FROM matches WHERE user_id = ? AND other_id = ? AND id < ? "
             "AND open = 0 ORDER BY id DESC LIMIT 1",
             {me.id, other, n.integer(0)});
         if (!previous.empty() && sameResult(previous[0], 0) && previous[0].integer(2) >= t - kDuplicateResultWindow) {
           outcome = Outcome::Duplicate;
+          storedVerified = previous[0].integer(3) != 0;
           return;
         }
       }
       target = n.integer(0);
     }
-    if (w.exec("UPDATE matches SET open = 0, own_goals = ?, other_goals = ?, finished = ? WHERE id = ? AND open = 1",
-               {own, theirs, t, target}) != 1)
+    if (!digest.empty() && !w.query("SELECT 1 FROM matches WHERE user_id = ? AND replay = ?", {me.id, digest}).empty()) {
+      outcome = Outcome::Reused;  // the same replay sent for two matches at once
+      return;
+    }
+    SqlValue replay = digest.empty() ? SqlValue{} : SqlValue{digest};
+    if (w.exec("UPDATE matches SET open = 0, own_goals = ?, other_goals = ?, finished = ?, verified = ?, replay = ? "
+               "WHERE id = ? AND open = 1",
+               {own, theirs, t, std::int64_t{verified ? 1 : 0}, replay, target}) != 1)
       return;
     outcome = Outcome::Counted;
-    if (own == theirs) return;
+    storedVerified = verified;
+    if (own == theirs) {
+      if (verified) w.exec("UPDATE users SET verified = verified + 1 WHERE id = ?", {me.id});
+      return;
+    }
     // Only the reporting player moves: the opponent shown in the lobby never played this match.
     const bool won = own > theirs;
     const std::int64_t delta = won ? wire::kScoreStep : -wire::kScoreStep;
     auto rows = w.query(
         "UPDATE users SET score = CASE WHEN score + ? < 0 THEN 0 ELSE score + ? END, win = win + ?, "
-        "loss = loss + ?, ver = ver + 1 WHERE id = ? RETURNING score, ver" + announcing(),
-        {delta, delta, std::int64_t{won ? 1 : 0}, std::int64_t{won ? 0 : 1}, me.id});
+        "loss = loss + ?, verified = verified + ?, ver = ver + 1 WHERE id = ? RETURNING score, ver" + announcing(),
+        {delta, delta, std::int64_t{won ? 1 : 0}, std::int64_t{won ? 0 : 1}, std::int64_t{verified ? 1 : 0}, me.id});
     if (rows.empty()) return;
     change = {rows[0].integer(0), rows[0].integer(1)};
     myScore = rows[0].integer(0);
@@ -552,10 +675,12 @@ Json GameService::gameData(const RequestTarget& r) {
   if (change) ranks_.set(me.id, change->first, change->second);
   if (outcome == Outcome::NoMatch) return refusal("no_open_match");
   if (outcome == Outcome::Differs) return refusal("match_closed");
+  if (outcome == Outcome::Reused) return refusal("replay_reused");
   Json j;
   j["status"] = 1;
   j["counted"] = outcome == Outcome::Counted ? 1 : 0;
   j["score"] = myScore;
+  j["verified"] = storedVerified ? 1 : 0;
   return j;
 }
 

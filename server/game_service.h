@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <variant>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "server/db_pool.h"
 #include "server/rank_index.h"
 #include "server/rate_limiter.h"
+#include "server/replay_verifier.h"
 #include "server/request_target.h"
 
 namespace bp::server {
@@ -28,7 +30,8 @@ class GameService {
 
   // `operationAndParams` is the raw text after the game path, e.g. "openGame&phone_id=...&hash=...";
   // `address` is the client's address key for the limits per address (none when empty).
-  Json handle(std::string_view operationAndParams, std::string_view address = {});
+  // `body` is a POST's body: only gameReplay takes one (the match's replay), and only by POST.
+  Json handle(std::string_view operationAndParams, std::string_view address = {}, const std::string* body = nullptr);
 
   std::int64_t now() const;
 
@@ -53,6 +56,17 @@ class GameService {
   Json getUsers2(const RequestTarget& r);
   Json startGame(const RequestTarget& r);
   Json gameData(const RequestTarget& r);
+  Json gameReplay(const RequestTarget& r, std::string_view body);
+
+  // What gameData and gameReplay both report: a checked player's result against an opponent.
+  struct ResultRequest {
+    User me;
+    std::int64_t other = 0, own = 0, theirs = 0;
+    std::optional<std::int64_t> echoed;  // the match id the client named
+  };
+  std::variant<ResultRequest, std::string> readResult(const RequestTarget& r);  // or a refusal code
+  // Lands the result on its match once (see docs/server.md); `digest` names the replay that showed it.
+  Json recordResult(const ResultRequest& q, bool verified, const std::string& digest);
 
   // The user named by `userId`, when `hash` is the token of "<id>_<device>" and, if given, the device
   // number is the user's own.
@@ -71,6 +85,7 @@ class GameService {
   RankIndex& ranks_;
   const ServerConfig& config_;
   RateLimiter limiter_, addressLimiter_, guessLimiter_;
+  std::unique_ptr<ReplayVerifier> verifier_;
   std::mutex guessLogMutex_;
   std::int64_t guessRefusedSinceLog_ = 0;
   std::int64_t guessLastLog_ = 0;
@@ -80,5 +95,8 @@ class GameService {
 };
 
 Json refusal(std::string_view code);
+
+// SHA-256 of a replay's bytes, in hexadecimal: how the store tells one replay from another.
+std::string replayDigest(std::string_view replay);
 
 }  // namespace bp::server

@@ -131,7 +131,7 @@ class Session : public std::enable_shared_from_this<Session> {
     phase_ = Phase::Idle;
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(srv_->limits.maxHeaderBytes));
-    parser_->body_limit(srv_->limits.maxBodyBytes);
+    parser_->body_limit(std::max(srv_->limits.maxBodyBytes, srv_->limits.largeBodyBytes));
     if (buffer_.size() > 0) return readRequest();  // the next pipelined request is already here
     // The first bytes are read under the idle time-out; the request time-out starts once they are
     // here (a readiness report with nothing behind it must not start it).
@@ -156,6 +156,11 @@ class Session : public std::enable_shared_from_this<Session> {
     if (closed_) return;
     if (ec) return onReadError(ec);
     auto& req = parser_->get();
+    if (srv_->limits.bodyLimitFor) {
+      std::size_t limit = srv_->limits.bodyLimitFor(req.method_string(), req.target());
+      if (parser_->content_length().value_or(0) > limit) return replyAndClose(413);
+      parser_->body_limit(limit);
+    }
     if (parser_->is_done()) return onRequest();
     if (beast::iequals(req[http::field::expect], "100-continue")) {
       auto cont = std::make_shared<http::response<http::empty_body>>(http::status::continue_, req.version());

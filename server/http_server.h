@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace bp::server {
 
@@ -31,6 +32,9 @@ struct HttpLimits {
   std::chrono::milliseconds writeTimeout{10000};    // a reply the client does not take in
   std::size_t maxHeaderBytes = 8192;
   std::size_t maxBodyBytes = 4096;
+  // When set, a request's body limit once its header is in: at most largeBodyBytes.
+  std::size_t largeBodyBytes = 0;
+  std::function<std::size_t(std::string_view method, std::string_view target)> bodyLimitFor;
   std::size_t maxConnections = 15000;
   std::size_t maxConnectionsPerAddress = 64;
 };

@@ -83,7 +83,26 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"full", "normal"}))
       ->capture_default_str();
   app.add_flag("--log-requests", config.logRequests, "log one line per request (tokens are masked)");
+  std::string unverified = "count";
+  app.add_option("--replay-game", config.verifier.executable,
+                 "the game program that re-plays results sent with their replay (brawlpitch); none: not re-played");
+  app.add_option("--results-without-replay", unverified, "a result sent without its replay: count it or refuse it")
+      ->check(CLI::IsMember({"count", "refuse"}))
+      ->capture_default_str();
+  app.add_option("--replay-workers", config.verifier.concurrent, "replays re-played at once")->capture_default_str();
+  app.add_option("--replay-cpu-seconds", config.verifier.cpuSeconds, "CPU time one re-play may take")
+      ->capture_default_str();
+  double replayWall = 20;
+  app.add_option("--replay-wall-seconds", replayWall, "wall-clock time one re-play may take")->capture_default_str();
+  app.add_option("--replay-memory-mib", config.verifier.addressSpaceMiB, "address space of one re-play (0: no limit)")
+      ->capture_default_str();
   CLI11_PARSE(app, argc, argv);
+  config.refuseUnverified = unverified == "refuse";
+  config.verifier.wall = std::chrono::milliseconds(static_cast<std::int64_t>(std::max(0.001, replayWall) * 1000));
+  if (config.refuseUnverified && config.verifier.executable.empty()) {
+    std::cerr << "--results-without-replay refuse needs --replay-game: no result could count\n";
+    return 2;
+  }
 
   auto colon = listen.rfind(':');
   if (colon == std::string::npos) {

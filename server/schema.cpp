@@ -1,6 +1,7 @@
 #include "server/schema.h"
 
 #include <string>
+#include <tuple>
 
 namespace bp::server {
 
@@ -17,7 +18,8 @@ CREATE TABLE IF NOT EXISTS users(
   loss INT NOT NULL DEFAULT 0,
   ver INT NOT NULL DEFAULT 0,
   demo INT NOT NULL DEFAULT 0,
-  created INT NOT NULL);
+  created INT NOT NULL,
+  verified INT NOT NULL DEFAULT 0);
 CREATE INDEX IF NOT EXISTS users_score ON users(score, id);
 CREATE INDEX IF NOT EXISTS users_phone ON users(phone);
 CREATE TABLE IF NOT EXISTS devices(
@@ -32,9 +34,12 @@ CREATE TABLE IF NOT EXISTS matches(
   open INT NOT NULL,
   own_goals INT,
   other_goals INT,
-  finished INT);
+  finished INT,
+  verified INT NOT NULL DEFAULT 0,
+  replay TEXT);
 CREATE INDEX IF NOT EXISTS matches_user ON matches(user_id, open, other_id, id);
 CREATE INDEX IF NOT EXISTS matches_pair ON matches(user_id, other_id, id);
+CREATE INDEX IF NOT EXISTS matches_replay ON matches(user_id, replay);
 CREATE TABLE IF NOT EXISTS presence(
   user_id INT NOT NULL,
   room INT NOT NULL,
@@ -73,7 +78,25 @@ void createSchema(Db& db) {
   }
   // Several server processes may start together on one PostgreSQL database.
   if (db.dialect() == Dialect::Postgres) sql = "SELECT pg_advisory_xact_lock(7215001);" + sql;
-  inTransaction(db, true, [&] { db.script(sql); });
+  inTransaction(db, true, [&] {
+    if (db.dialect() == Dialect::Postgres) db.script("SELECT pg_advisory_xact_lock(7215001);");
+    // A store made before results were re-played gets their columns first: the index below needs them.
+    for (auto [table, column, type] : {std::tuple{"users", "verified", "INT NOT NULL DEFAULT 0"},
+                                       std::tuple{"matches", "verified", "INT NOT NULL DEFAULT 0"},
+                                       std::tuple{"matches", "replay", "TEXT"}}) {
+      std::string t = table, c = column, ty = type;
+      if (db.dialect() == Dialect::Postgres) {
+        replaceAll(ty, "INT", "BIGINT");
+        db.script("DO $$ BEGIN IF to_regclass('" + t + "') IS NOT NULL THEN ALTER TABLE " + t +
+                  " ADD COLUMN IF NOT EXISTS " + c + " " + ty + "; END IF; END $$;");
+      } else if (!db.query("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", {t}).empty() &&
+                 db.query("SELECT 1 FROM pragma_table_info(?) WHERE name = ?", {t, c}).empty()) {
+        replaceAll(ty, "INT", "INTEGER");
+        db.script("ALTER TABLE " + t + " ADD COLUMN " + c + " " + ty);
+      }
+    }
+    db.script(sql);
+  });
 }
 
 }  // namespace bp::server

@@ -40,6 +40,56 @@ inline constexpr int kDeviceNumberMax = 999998;
 // that match or nowhere. A result without it goes to the pair's newest match.
 inline constexpr std::string_view kMatchIdParam = "match_id";
 
+// The match's replay goes to gameReplay, which takes gameData's parameters, as a form POST with one
+// field, "replay", holding the replay file's bytes in unpadded base64url (which percent-encoding
+// leaves alone). The server re-plays it and counts the result only if the replay ends with that
+// score. A larger body than any other request's, hence a bound of its own.
+inline constexpr std::string_view kReplayOperation = "gameReplay";
+inline constexpr std::string_view kReplayField = "replay";
+inline constexpr std::size_t kMaxReplayBodyBytes = std::size_t(1) << 20;
+
+inline std::string base64Url(std::string_view bytes) {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  std::size_t i = 0;
+  for (; i + 3 <= bytes.size(); i += 3) {
+    unsigned v = unsigned(static_cast<unsigned char>(bytes[i])) << 16 |
+                 unsigned(static_cast<unsigned char>(bytes[i + 1])) << 8 | static_cast<unsigned char>(bytes[i + 2]);
+    for (int s = 18; s >= 0; s -= 6) out += kAlphabet[(v >> s) & 63];
+  }
+  if (std::size_t left = bytes.size() - i) {
+    unsigned v = unsigned(static_cast<unsigned char>(bytes[i])) << 16;
+    if (left == 2) v |= unsigned(static_cast<unsigned char>(bytes[i + 1])) << 8;
+    out += kAlphabet[(v >> 18) & 63];
+    out += kAlphabet[(v >> 12) & 63];
+    if (left == 2) out += kAlphabet[(v >> 6) & 63];
+  }
+  return out;
+}
+
+// The bytes of unpadded base64url text; false for any other character, for a length no encoding
+// gives, or for stray bits in the last character (so each text has one reading).
+inline bool fromBase64Url(std::string_view text, std::string& out) {
+  out.clear();
+  if (text.size() % 4 == 1) return false;
+  out.reserve(text.size() / 4 * 3 + 2);
+  unsigned v = 0;
+  int bits = 0;
+  for (char c : text) {
+    int d = c >= 'A' && c <= 'Z' ? c - 'A' : c >= 'a' && c <= 'z' ? c - 'a' + 26 : c >= '0' && c <= '9' ? c - '0' + 52
+          : c == '-' ? 62 : c == '_' ? 63 : -1;
+    if (d < 0) return false;
+    v = (v << 6 | unsigned(d)) & 0xffffff;
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out += static_cast<char>((v >> bits) & 0xff);
+    }
+  }
+  return (v & ((1u << bits) - 1)) == 0;
+}
+
 inline constexpr int kBoardPageSize = 10;
 inline constexpr int kScoreStep = 25;         // a win adds it, a loss or a leaver penalty takes it
 inline constexpr int kForfeitOwnGoals = 0;    // a quit match is reported as 0 to 5
