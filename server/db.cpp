@@ -1,5 +1,6 @@
 #include "server/db.h"
 
+#include <charconv>
 #include <chrono>
 #include <thread>
 
@@ -17,6 +18,10 @@ const std::string& Row::text(std::size_t i) const {
 std::int64_t Row::integer(std::size_t i) const {
   const auto& c = cols.at(i);
   if (!c || c->empty()) return 0;
+  // Stored numbers are plain decimals; the general parse stays for anything else.
+  std::int64_t n = 0;
+  auto [end, ec] = std::from_chars(c->data(), c->data() + c->size(), n);
+  if (ec == std::errc() && end == c->data() + c->size()) return n;
   return std::stoll(*c);
 }
 

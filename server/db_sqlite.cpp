@@ -2,6 +2,7 @@
 // checkpoints on a thread of their own.
 #include <sqlite3.h>
 
+#include <charconv>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -107,9 +108,9 @@ int walHook(void* file, sqlite3* db, const char* name, int pages) {
   return SQLITE_OK;
 }
 
-// SQLite counts every allocation it makes under one process-wide mutex unless told not to; with a
-// worker per core waiting on it, that mutex is where they meet. Nothing here reads the counts. It
-// only takes effect before SQLite's first use in the process (later it is refused, harmlessly).
+// SQLite counts every allocation it makes under one process-wide mutex unless told not to: the
+// one place every worker's reads would meet. Nothing here reads the counts. It only takes effect
+// before SQLite's first use in the process (later it is refused, harmlessly).
 void configureOnce() {
   static std::once_flag once;
   std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
@@ -147,8 +148,14 @@ class SqliteDb final : public Db {
       Row row;
       row.cols.reserve(cols);
       for (int i = 0; i < cols; ++i) {
-        if (sqlite3_column_type(stmt, i) == SQLITE_NULL) {
+        int type = sqlite3_column_type(stmt, i);
+        if (type == SQLITE_NULL) {
           row.cols.emplace_back(std::nullopt);
+        } else if (type == SQLITE_INTEGER) {
+          // The same digits SQLite would give as text, without its conversion and buffer.
+          char digits[24];
+          auto end = std::to_chars(digits, digits + sizeof digits, sqlite3_column_int64(stmt, i)).ptr;
+          row.cols.emplace_back(std::string(digits, end));
         } else {
           auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
           row.cols.emplace_back(std::string(text, sqlite3_column_bytes(stmt, i)));

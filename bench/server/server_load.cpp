@@ -106,8 +106,8 @@ int main(int argc, char** argv) {
   std::string db = "/tmp/bp-bench.db", serverBin, cpus = "0,1", connectionList = "16",
               phases = "getBoard,getMyInfo,gameData";
   std::int64_t players = 1000000;
-  int identities = 10000, matchesEach = 20, serverThreads = 16;
-  double duration = 10, rate = 0, aimP99 = 5, aimRate = 10000;
+  int identities = 10000, matchesEach = 20, serverThreads = 16, rateFrom = 0;
+  double duration = 10, offered = 0, aimP99 = 5, aimRate = 10000;
   bool perf = false;
   app.add_option("--db", db, "SQLite file (recreated) or a postgresql:// URL (a database bp_bench is recreated there)");
   app.add_option("--players", players, "demo players to seed");
@@ -115,7 +115,10 @@ int main(int argc, char** argv) {
   app.add_option("--matches-each", matchesEach, "open matches made ready per identity for gameData");
   app.add_option("--connections", connectionList, "concurrent keep-alive connections; a list (4,16,64) runs each");
   app.add_option("--phases", phases, "which requests to measure, in order (getBoard,getMyInfo,gameData)");
-  app.add_option("--rate", rate, "requests per second offered in all, shared by the connections (0: closed loop)");
+  app.add_option("--rate", offered, "requests per second offered in all, shared by the connections (0: closed loop)");
+  app.add_option("--rate-from", rateFrom,
+                 "pace only the runs with at least this many connections; fewer cannot offer the rate while each "
+                 "waits for its reply, so they run flat out");
   app.add_option("--server-threads", serverThreads, "worker threads of the server");
   app.add_option("--seconds", duration, "length of each measured phase");
   app.add_option("--server", serverBin, "path of brawlpitch-server")->required();
@@ -147,6 +150,7 @@ int main(int argc, char** argv) {
   const std::int64_t pages = (players + identities + 9) / 10;
   std::vector<PhaseResult> results;
   auto phase = [&](const std::string& name, int connections, auto makeTarget) {
+    const double rate = connections >= rateFrom ? offered : 0;
     std::vector<std::vector<double>> lat(connections);
     std::atomic<long> failures{0};
     std::vector<std::thread> threads;
@@ -192,9 +196,9 @@ int main(int argc, char** argv) {
     std::sort(all.begin(), all.end());
     auto pct = [&](double p) { return all.empty() ? 0.0 : all[std::min(all.size() - 1, static_cast<std::size_t>(p * all.size()))]; };
     double n = std::max<double>(1, static_cast<double>(all.size()));
-    std::printf("%-10s %3d conn %8zu requests %9.0f req/s  p50 %6.2f ms  p99 %6.2f ms  p99.9 %6.2f ms  max %7.2f ms  "
+    std::printf("%-6s %-10s %3d conn %8zu requests %9.0f req/s  p50 %6.2f ms  p99 %6.2f ms  p99.9 %6.2f ms  max %7.2f ms  "
                 "failed %ld  server %5.1f us cpu, %4.2f reads, %4.2f writes a request\n",
-                name.c_str(), connections, all.size(), all.size() / wall, pct(0.5), pct(0.99), pct(0.999),
+                rate > 0 ? "paced" : "flat", name.c_str(), connections, all.size(), all.size() / wall, pct(0.5), pct(0.99), pct(0.999),
                 all.empty() ? 0 : all.back(), failures.load(), (after.cpuSeconds - before.cpuSeconds) * 1e6 / n,
                 (after.readCalls - before.readCalls) / n, (after.writeCalls - before.writeCalls) / n);
     if (perf) {
