@@ -1,8 +1,10 @@
 #include "extras/loading_scene.h"
 
 #include "engine/core/engine.h"
+#include "engine/gfx/background_jobs.h"
 #include "engine/ui/widgets.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace bp {
@@ -29,6 +31,9 @@ Routine loadingScene::sahneyukle() {
 Routine loadingScene::aww() {
     co_await WaitForSeconds(0.02);
     float p = async ? async->progress : 0.f;
+    // The pictures the game scene draws first may still be in the making: the load is not done
+    // (nor shown as done) before they are.
+    p = std::min(p, 0.9f * backgroundProgress());
     if (loadingText)
         if (auto* l = loadingText->get<Label>()) l->text = progressText(p);
     if (async && p == 0.9f) {

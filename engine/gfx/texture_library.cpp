@@ -1,5 +1,9 @@
 #include "engine/gfx/texture_library.h"
 
+#include "engine/gfx/background_jobs.h"
+
+#include <atomic>
+
 namespace bp {
 
 TextureLibrary& TextureLibrary::instance() {
@@ -55,15 +59,49 @@ void TextureLibrary::setFlatForm(std::string_view name, FlatForm form) {
 bool TextureLibrary::has(std::string_view name) const { return entries_.find(name) != entries_.end(); }
 
 namespace {
-size_t g_texturesMade = 0;
+std::atomic<size_t> g_texturesMade{0};
 }
 
 size_t TextureLibrary::madeCount() { return g_texturesMade; }
+
+void TextureLibrary::prepareInBackground() {
+    if (batch_) return;
+    std::vector<std::function<void()>> jobs;
+    for (auto& [name, e] : entries_) {
+        if (e.image || !e.make) continue;
+        auto p = std::make_unique<Prepared>();
+        p->name = name;
+        p->version = e.version;
+        p->make = e.make;
+        Prepared* raw = p.get();
+        jobs.push_back([raw] {
+            raw->image = std::make_unique<Image>(raw->make());
+            ++g_texturesMade;
+        });
+        prepared_.push_back(std::move(p));
+    }
+    if (jobs.empty()) return;
+    batch_ = std::make_shared<JobBatch>(std::move(jobs), backgroundThreads());
+    countBatch(batch_);
+}
+
+void TextureLibrary::takePrepared() {
+    // Once: everything the batch made goes to its entry, unless the name was replaced meanwhile.
+    batch_->wait();
+    for (auto& p : prepared_) {
+        auto it = entries_.find(p->name);
+        if (it != entries_.end() && it->second.version == p->version && !it->second.image && p->image)
+            it->second.image = std::move(p->image);
+    }
+    prepared_.clear();
+    batch_.reset();
+}
 
 const Image* TextureLibrary::find(std::string_view name) {
     auto it = entries_.find(name);
     if (it == entries_.end()) return nullptr;
     Entry& e = it->second;
+    if (!e.image && batch_) takePrepared();
     if (!e.image && e.make) {
         e.image = std::make_unique<Image>(e.make());
         ++g_texturesMade;

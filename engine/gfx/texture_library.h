@@ -35,6 +35,8 @@ struct FlatForm {
     std::vector<Piece> pieces;  // stripes first, lines over them
 };
 
+class JobBatch;
+
 class TextureLibrary {
 public:
     static constexpr int kKitCount = 40;
@@ -49,6 +51,10 @@ public:
     const Image* find(std::string_view name);
     // Pictures made from their generators so far, by any library (tests count them).
     static size_t madeCount();
+    // Starts making every picture not made yet on threads of their own (backgroundThreads()),
+    // so the first frames that draw them need not; find() takes a picture over once it is done
+    // (waiting for it if it is still being made). Generators must not share state.
+    void prepareInBackground();
     // Goes up every time the picture under this name is replaced (0 for an unknown name).
     uint64_t version(std::string_view name) const;
     std::vector<std::string> names() const;
@@ -65,8 +71,18 @@ private:
         uint64_t version = 0;
         std::shared_ptr<const FlatForm> flat;
     };
+    struct Prepared {
+        std::string name;
+        uint64_t version = 0;
+        std::function<Image()> make;
+        std::unique_ptr<Image> image;
+    };
     std::map<std::string, Entry, std::less<>> entries_;
     uint64_t nextVersion_ = 1;
+    // Pictures being made in the background, and the batch making them.
+    std::vector<std::unique_ptr<Prepared>> prepared_;
+    std::shared_ptr<JobBatch> batch_;
+    void takePrepared();
 };
 
 // Names of the kit textures: index 0 is the blue default kit, "kitRed" red's own default.

@@ -27,6 +27,7 @@ struct RenderStats {
     int meshInstances = 0;
     int particles = 0;
     int uiQuads = 0;
+    int sprites = 0;  // atlas frames drawn by the UI
 };
 
 class SceneRenderer {

@@ -1,11 +1,15 @@
 #include "engine/render/ui_atlas.h"
 
+#include "engine/gfx/background_jobs.h"
 #include "engine/gfx/flags.h"
 #include "engine/gfx/texture_library.h"
 #include "engine/render/font_raster.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
 #include <glm/common.hpp>
 #include <glm/vec3.hpp>
 #include <string>
@@ -57,21 +61,30 @@ Image disc(int n, glm::vec4 inner, glm::vec4 outer, glm::vec4 ring, float ringWi
     return img;
 }
 
-// White bold text with a dark outline, stamped centred onto img.
-void stampText(Image& img, const std::string& text, int pixels, glm::vec4 fill, glm::vec4 outline, int cy) {
-    FontRaster& fr = FontRaster::instance();
-    Image t = fr.render(text, pixels, true);
+// White bold text (already rasterised, `t`) with a dark outline, stamped centred onto img. The
+// outline is the text grown by a disc: every pixel takes the outline colour with the coverage
+// the stamps of the text at each offset of the disc would build up one over another.
+void stampText(Image& img, const Image& t, int pixels, glm::vec4 fill, glm::vec4 outline, int cy) {
     if (t.empty()) return;
-    int ox = (img.width - t.width) / 2, oy = cy - t.height / 2;
+    const int ox = (img.width - t.width) / 2, oy = cy - t.height / 2;
     const int o = std::max(2, pixels / 14);
+    std::vector<std::pair<int, int>> disc;
     for (int dy = -o; dy <= o; ++dy)
-        for (int dx = -o; dx <= o; ++dx) {
-            if (dx * dx + dy * dy > o * o) continue;
-            for (int y = 0; y < t.height; ++y)
-                for (int x = 0; x < t.width; ++x) {
-                    float a = t.at(x, y)[3] / 255.f;
-                    if (a > 0) img.blend(ox + x + dx, oy + y + dy, glm::vec4(glm::vec3(outline), outline.a * a));
-                }
+        for (int dx = -o; dx <= o; ++dx)
+            if (dx * dx + dy * dy <= o * o) disc.push_back({dx, dy});
+    // What shows through after every stamp: the product of (1 - alpha) over the disc.
+    const int gw = t.width + 2 * o, gh = t.height + 2 * o;
+    std::vector<float> clear(size_t(gw) * gh, 1.f);
+    for (int y = 0; y < t.height; ++y)
+        for (int x = 0; x < t.width; ++x) {
+            const float a = t.at(x, y)[3] / 255.f * outline.a;
+            if (a <= 0) continue;
+            for (auto [dx, dy] : disc) clear[size_t(y + o + dy) * gw + size_t(x + o + dx)] *= 1.f - a;
+        }
+    for (int y = 0; y < gh; ++y)
+        for (int x = 0; x < gw; ++x) {
+            const float a = 1.f - clear[size_t(y) * gw + size_t(x)];
+            if (a > 0) img.blend(ox + x - o, oy + y - o, glm::vec4(glm::vec3(outline), a));
         }
     for (int y = 0; y < t.height; ++y)
         for (int x = 0; x < t.width; ++x) {
@@ -80,7 +93,11 @@ void stampText(Image& img, const std::string& text, int pixels, glm::vec4 fill, 
         }
 }
 
-Image banner(const std::string& text, glm::vec4 colour, int w, int h) {
+// The banners' text, rasterised where the font may be used (the font library is not shared
+// between threads).
+Image bannerText(const std::string& text, int h) { return FontRaster::instance().render(text, int(h * 0.55f), true); }
+
+Image banner(const Image& text, glm::vec4 colour, int w, int h) {
     glm::vec4 light = glm::mix(colour, glm::vec4(1.f), 0.35f), dark = glm::mix(colour, glm::vec4(0, 0, 0, 1), 0.35f);
     light.a = dark.a = 1.f;
     Image img = roundedBox(w, h, h * 0.3f, light, dark, rgb(0xffffff), 6.f);
@@ -294,63 +311,116 @@ Image padlock(int n) {
         });
 }
 
-void build(Atlas& a) {
-    a.add("white", Image(8, 8, glm::vec4(1.f)));
-    a.add("circle", disc(128, glm::vec4(1.f), glm::vec4(1.f), glm::vec4(1.f), 0));
-    for (int k = 1; k <= 8; ++k) a.add("gold" + std::to_string(k), coinFrame(k));
-    a.add("coin", coinFrame(8));
-    a.add("blueGoal", banner("GOAL!", rgb(0x1f5fd1), 512, 160));
-    a.add("redGoal", banner("GOAL!", rgb(0xd12a2a), 512, 160));
-    a.add("blueAut", banner("OUT!", rgb(0x1f5fd1), 512, 160));
-    a.add("redAut", banner("OUT!", rgb(0xd12a2a), 512, 160));
-    a.add("blueWins", banner("BLUE WINS!", rgb(0x1f5fd1), 720, 170));
-    a.add("redWins", banner("RED WINS!", rgb(0xd12a2a), 720, 170));
-    a.add("panel", roundedBox(96, 96, 22, rgb(0x1d2b4f, 0.92f), rgb(0x111a33, 0.92f), rgb(0xe8ecf5, 0.9f), 3), 30);
-    a.add("panelLight", roundedBox(96, 96, 22, glm::vec4(1.f), glm::vec4(1.f), glm::vec4(1.f), 0), 30);
-    a.add("textField", roundedBox(96, 64, 14, rgb(0xffffff), rgb(0xe6e9ef), rgb(0x3b4a6b), 3), 22);
-    a.add("button", roundedBox(128, 72, 20, rgb(0xffb340), rgb(0xe0761b), rgb(0xffffff), 4), 28);
-    a.add("buttonPressed", roundedBox(128, 72, 20, rgb(0xc7701a), rgb(0xa9550f), rgb(0xe0e0e0), 4), 28);
-    a.add("kickButton", disc(192, rgb(0xffffff, 0.55f), rgb(0xd8dde8, 0.45f), rgb(0xffffff, 0.95f), 7));
-    a.add("kickButtonPressed", disc(192, rgb(0xffffff, 0.85f), rgb(0xb8c0d0, 0.8f), rgb(0xffe066), 9));
-    a.add("roundButton", disc(128, rgb(0x3d6fe0), rgb(0x1f3f99), rgb(0xffffff), 5));
+// A frame of the atlas: its name, its nine-slice border, and how to draw it.
+struct FrameJob {
+    std::string name;
+    int border = 0;
+    std::function<Image()> make;
+    Image image;
+};
+
+// Every built-in frame in the order they are packed. Text is rasterised here, on the caller's
+// thread; the drawing itself may run anywhere.
+std::vector<FrameJob> frameJobs() {
+    std::vector<FrameJob> jobs;
+    auto add = [&](std::string name, std::function<Image()> make, int border = 0) {
+        jobs.push_back({std::move(name), border, std::move(make), {}});
+    };
+    add("white", [] { return Image(8, 8, glm::vec4(1.f)); });
+    add("circle", [] { return disc(128, glm::vec4(1.f), glm::vec4(1.f), glm::vec4(1.f), 0); });
+    for (int k = 1; k <= 8; ++k) add("gold" + std::to_string(k), [k] { return coinFrame(k); });
+    add("coin", [] { return coinFrame(8); });
+    auto goal = std::make_shared<Image>(bannerText("GOAL!", 160)), out = std::make_shared<Image>(bannerText("OUT!", 160));
+    auto blueWins = std::make_shared<Image>(bannerText("BLUE WINS!", 170));
+    auto redWins = std::make_shared<Image>(bannerText("RED WINS!", 170));
+    add("blueGoal", [goal] { return banner(*goal, rgb(0x1f5fd1), 512, 160); });
+    add("redGoal", [goal] { return banner(*goal, rgb(0xd12a2a), 512, 160); });
+    add("blueAut", [out] { return banner(*out, rgb(0x1f5fd1), 512, 160); });
+    add("redAut", [out] { return banner(*out, rgb(0xd12a2a), 512, 160); });
+    add("blueWins", [blueWins] { return banner(*blueWins, rgb(0x1f5fd1), 720, 170); });
+    add("redWins", [redWins] { return banner(*redWins, rgb(0xd12a2a), 720, 170); });
+    add("panel", [] { return roundedBox(96, 96, 22, rgb(0x1d2b4f, 0.92f), rgb(0x111a33, 0.92f), rgb(0xe8ecf5, 0.9f), 3); }, 30);
+    add("panelLight", [] { return roundedBox(96, 96, 22, glm::vec4(1.f), glm::vec4(1.f), glm::vec4(1.f), 0); }, 30);
+    add("textField", [] { return roundedBox(96, 64, 14, rgb(0xffffff), rgb(0xe6e9ef), rgb(0x3b4a6b), 3); }, 22);
+    add("button", [] { return roundedBox(128, 72, 20, rgb(0xffb340), rgb(0xe0761b), rgb(0xffffff), 4); }, 28);
+    add("buttonPressed", [] { return roundedBox(128, 72, 20, rgb(0xc7701a), rgb(0xa9550f), rgb(0xe0e0e0), 4); }, 28);
+    add("kickButton", [] { return disc(192, rgb(0xffffff, 0.55f), rgb(0xd8dde8, 0.45f), rgb(0xffffff, 0.95f), 7); });
+    add("kickButtonPressed", [] { return disc(192, rgb(0xffffff, 0.85f), rgb(0xb8c0d0, 0.8f), rgb(0xffe066), 9); });
+    add("roundButton", [] { return disc(128, rgb(0x3d6fe0), rgb(0x1f3f99), rgb(0xffffff), 5); });
     // The keyboard and controller focus: outlines only, tinted when drawn.
     const glm::vec4 clear(1.f, 1.f, 1.f, 0.f);
-    a.add("focusRing", roundedBox(96, 96, 26, clear, clear, glm::vec4(1.f), 7), 32);
-    a.add("focusCircle", disc(128, clear, clear, glm::vec4(1.f), 7));
-    a.add("toggleBack", roundedBox(96, 96, 20, rgb(0x2f3e63), rgb(0x1b2641), rgb(0xffffff), 4), 26);
-    a.add("toggleOn", checkMark(96, rgb(0x54d26b)));
-    Image off = glyphIcon(96, "close");
-    for (int y = 0; y < off.height; ++y)
-        for (int x = 0; x < off.width; ++x) {
-            glm::vec4 c = off.get(x, y);
-            off.set(x, y, glm::vec4(rgb(0xe5484d).r, rgb(0xe5484d).g, rgb(0xe5484d).b, c.a));
-        }
-    a.add("toggleOff", off);
+    add("focusRing", [clear] { return roundedBox(96, 96, 26, clear, clear, glm::vec4(1.f), 7); }, 32);
+    add("focusCircle", [clear] { return disc(128, clear, clear, glm::vec4(1.f), 7); });
+    add("toggleBack", [] { return roundedBox(96, 96, 20, rgb(0x2f3e63), rgb(0x1b2641), rgb(0xffffff), 4); }, 26);
+    add("toggleOn", [] { return checkMark(96, rgb(0x54d26b)); });
+    add("toggleOff", [] {
+        Image off = glyphIcon(96, "close");
+        for (int y = 0; y < off.height; ++y)
+            for (int x = 0; x < off.width; ++x) {
+                glm::vec4 c = off.get(x, y);
+                off.set(x, y, glm::vec4(rgb(0xe5484d).r, rgb(0xe5484d).g, rgb(0xe5484d).b, c.a));
+            }
+        return off;
+    });
     for (const char* icon : {"pause", "play", "close", "arrowLeft", "arrowRight", "camera", "star", "cup"})
-        a.add(icon, glyphIcon(96, icon));
-    a.add("padlock", padlock(96));
+        add(icon, [icon] { return glyphIcon(96, icon); });
+    add("padlock", [] { return padlock(96); });
     for (int i = 0; i < kHairCount; ++i) {
-        a.add(outfitName(OutfitItem::Hair, i), hairFrame(i, false));
-        a.add(outfitName(OutfitItem::HairOutline, i), hairFrame(i, true));
+        add(outfitName(OutfitItem::Hair, i), [i] { return hairFrame(i, false); });
+        add(outfitName(OutfitItem::HairOutline, i), [i] { return hairFrame(i, true); });
     }
     for (int i = 0; i < kShirtCount; ++i) {
-        a.add(outfitName(OutfitItem::Shirt, i), shirtFrame(i, false));
-        a.add(outfitName(OutfitItem::ShirtOutline, i), shirtFrame(i, true));
+        add(outfitName(OutfitItem::Shirt, i), [i] { return shirtFrame(i, false); });
+        add(outfitName(OutfitItem::ShirtOutline, i), [i] { return shirtFrame(i, true); });
     }
-    for (int i = 0; i < kShoeCount; ++i) a.add(outfitName(OutfitItem::Shoes, i), shoeFrame(i));
-    a.setMaker([](std::string_view name, Image& out, int& border) {
+    for (int i = 0; i < kShoeCount; ++i) add(outfitName(OutfitItem::Shoes, i), [i] { return shoeFrame(i); });
+    return jobs;
+}
+
+// The frames drawn (in the background, or here and now) and packed in their fixed order.
+Atlas* pack(std::vector<FrameJob>& jobs) {
+    auto* a = new Atlas();  // lives as long as the program: sprites may be drawn until exit
+    for (FrameJob& j : jobs) a->add(j.name, j.image, j.border);
+    a->setMaker([](std::string_view name, Image& out, int& border) {
         border = 0;
         return makeFlag(name, out);
     });
+    return a;
 }
+
+struct AtlasInTheMaking {
+    std::vector<FrameJob> jobs;
+    std::shared_ptr<JobBatch> batch;
+};
+AtlasInTheMaking* g_making = nullptr;
+bool g_atlasBuilt = false;
 
 }  // namespace
 
+void prepareUiAtlasInBackground() {
+    if (g_making || g_atlasBuilt) return;
+    g_making = new AtlasInTheMaking{frameJobs(), nullptr};
+    std::vector<std::function<void()>> work;
+    for (FrameJob& j : g_making->jobs) work.push_back([&j] { j.image = j.make(); });
+    g_making->batch = std::make_shared<JobBatch>(std::move(work), backgroundThreads());
+    countBatch(g_making->batch);
+}
+
 Atlas& uiAtlas() {
     static Atlas* atlas = [] {
-        auto* a = new Atlas();  // lives as long as the program: sprites may be drawn until exit
-        build(*a);
-        return a;
+        g_atlasBuilt = true;
+        if (g_making) {
+            // Started in the background: finish it (lending a hand) and pack what it drew.
+            g_making->batch->wait();
+            Atlas* a = pack(g_making->jobs);
+            g_making->batch.reset();
+            delete g_making;
+            g_making = nullptr;
+            return a;
+        }
+        std::vector<FrameJob> jobs = frameJobs();
+        for (FrameJob& j : jobs) j.image = j.make();
+        return pack(jobs);
     }();
     return *atlas;
 }

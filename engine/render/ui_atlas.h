@@ -16,5 +16,9 @@ namespace bp {
 // The atlas by the name a Sprite gives ("ui"); null for an unknown atlas name.
 Atlas* findAtlas(std::string_view name);
 Atlas& uiAtlas();
+// Starts drawing the atlas's frames on threads of their own (call it on the thread that draws
+// the UI: text is rasterised there first); the first uiAtlas() then only waits for what is left
+// and packs them, in the same order and so to the same places as without.
+void prepareUiAtlasInBackground();
 
 }  // namespace bp

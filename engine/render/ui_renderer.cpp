@@ -78,6 +78,7 @@ void UiRenderer::drawFrame(const std::string& frameName, glm::vec2 size, const g
         }
         return;
     }
+    if (stats_) ++stats_->sprites;
     GLuint tex = textures_.atlasPage(atlas, f->page);
     const float P = float(Atlas::kPageSize);
     glm::vec2 uv0(f->x / P, f->y / P), uv1((f->x + f->width) / P, (f->y + f->height) / P);

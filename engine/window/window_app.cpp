@@ -5,13 +5,21 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
+#include "engine/gfx/texture_library.h"
 #include "engine/render/gl.h"
 #include "engine/render/renderer.h"
+#include "engine/render/ui_atlas.h"
 #include "engine/window/screenshot.h"
 
 #include <SDL2/SDL.h>
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <unistd.h>
 #include <sched.h>
 #include <string>
 #include <vector>
@@ -102,6 +110,54 @@ void rasteriserThreadsToAllowedCores() {
     if (n > 0) setenv("LP_NUM_THREADS", std::to_string(std::min(n, 16)).c_str(), 0);
 }
 
+// Seconds since this process was started (to the kernel's clock tick): a start-up measured from
+// inside still counts the loading of the program and its libraries.
+double secondsSinceLaunch() {
+    std::ifstream in("/proc/self/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    for (int i = 3; i <= 22 && fields >> field; ++i) {}
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const double started = std::atof(field.c_str()) / double(sysconf(_SC_CLK_TCK));
+    return double(now.tv_sec) + 1e-9 * double(now.tv_nsec) - started;
+}
+
+// BRAWLPITCH_START_PROBE set: the run says when the first frame of the game scene with its menus
+// up (sprites drawn) reached the screen and how smoothly the frames came until then, and ends
+// there.
+struct StartProbe {
+    bool on = std::getenv("BRAWLPITCH_START_PROBE") != nullptr;
+    double windowUp = -1, firstFrame = -1, longestLoadingFrame = 0;
+    int loadingFrames = 0;
+    std::chrono::steady_clock::time_point lastFrame{};
+
+    // After each swap; true once the game scene's menus are on the screen.
+    bool frameShown(const Engine& engine, int spritesDrawn) {
+        if (!on) return false;
+        const auto now = std::chrono::steady_clock::now();
+        if (firstFrame < 0) {
+            firstFrame = secondsSinceLaunch();
+        } else {
+            longestLoadingFrame = std::max(longestLoadingFrame, std::chrono::duration<double>(now - lastFrame).count());
+        }
+        lastFrame = now;
+        if (engine.activeSceneIndex() != 1 || spritesDrawn == 0) {
+            ++loadingFrames;
+            return false;
+        }
+        std::printf("start probe: the game scene's menus on the screen %.0f ms after launch (window and renderer up at %.0f ms, "
+                    "first frame at %.0f ms; %d frames before, the longest %.0f ms)\n",
+                    secondsSinceLaunch() * 1000, windowUp * 1000, firstFrame * 1000, loadingFrames,
+                    longestLoadingFrame * 1000);
+        std::fflush(stdout);
+        return true;
+    }
+};
+
 float scaleSetting(const WindowOptions& opts) {
     if (const char* e = std::getenv("BRAWLPITCH_RENDER_SCALE")) {
         const float v = float(std::atof(e));
@@ -127,6 +183,11 @@ void RenderScaleChooser::frame(double seconds, double budget) {
 
 int runWindowed(Engine& engine, const WindowOptions& opts) {
     rasteriserThreadsToAllowedCores();
+    // The pictures the first frames of the game will draw are made while the window opens and
+    // the loading scene shows, on threads of their own, rather than in the frame that first
+    // draws them.
+    TextureLibrary::instance().prepareInBackground();
+    prepareUiAtlasInBackground();
     // Fingers arrive as touches only, and the mouse only as the mouse, so nothing is pressed twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -176,6 +237,8 @@ int runWindowed(Engine& engine, const WindowOptions& opts) {
                                                                                         : 0.f);
     run.renderer->world().setWorldScale(scaler.scale());
     run.openAudio();
+    StartProbe probe;
+    if (probe.on) probe.windowUp = secondsSinceLaunch();
 
     auto updateScreen = [&] {
         int w = 0, h = 0;
@@ -233,6 +296,7 @@ int runWindowed(Engine& engine, const WindowOptions& opts) {
         timing.swap = std::chrono::duration<double>(clock::now() - swapStart).count();
         timing.frame = std::chrono::duration<double>(clock::now() - frameStart).count();
         if (opts.onFrame) opts.onFrame(timing);
+        if (probe.frameShown(engine, run.renderer->stats().sprites)) break;
         scaler.frame(timing.draw + timing.swap,
                      engine.targetFrameRate > 0 ? 1.0 / engine.targetFrameRate : 1.0 / 60.0);
         run.renderer->world().setWorldScale(scaler.scale());

@@ -1,12 +1,16 @@
-// The renderer's headless parts: mesh winding, atlas packing and flags, particle bursts.
+// The renderer's headless parts: mesh winding, atlas packing and flags, particle bursts, and the
+// pictures made in the background.
 #include "engine/gfx/atlas.h"
+#include "engine/gfx/background_jobs.h"
 #include "engine/gfx/flags.h"
 #include "engine/gfx/mesh_data.h"
 #include "engine/gfx/particle_system.h"
 #include "engine/gfx/texture_library.h"
 
+#include <atomic>
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace bp;
 
@@ -117,4 +121,53 @@ TEST(Gfx, BurstsPlayOnceEachTimeTheEmitterGoesLiveAndPausesFreezeThem) {
         ps.endFrame();
     }
     EXPECT_NEAR(double(ps.particleCount()), 600.0, 2.0);
+}
+
+// Pictures made in the background are the pictures their generators make, each made once, and a
+// name given a new picture meanwhile keeps the new one.
+TEST(Gfx, PicturesMadeInTheBackgroundAreTheOnesTheGeneratorsMake) {
+    TextureLibrary& lib = TextureLibrary::instance();
+    lib.addGenerator("bgTestBall", makeBallTexture);
+    lib.addGenerator("bgTestReplaced", makeNetTexture);
+    const size_t before = TextureLibrary::madeCount();
+    lib.prepareInBackground();
+    lib.add("bgTestReplaced", Image(2, 2, glm::vec4(1.f, 0.f, 0.f, 1.f)));
+    const Image* ball = lib.find("bgTestBall");
+    ASSERT_NE(ball, nullptr);
+    const Image direct = makeBallTexture();
+    EXPECT_EQ(ball->width, direct.width);
+    EXPECT_TRUE(ball->rgba == direct.rgba);
+    const Image* replaced = lib.find("bgTestReplaced");
+    ASSERT_NE(replaced, nullptr);
+    EXPECT_EQ(replaced->width, 2);
+    // Everything made so far was made once: finding the pictures again makes nothing.
+    const size_t made = TextureLibrary::madeCount();
+    EXPECT_GT(made, before);
+    for (const std::string& n : lib.names()) lib.find(n);
+    EXPECT_EQ(TextureLibrary::madeCount(), made) << "every unmade picture was made in the background";
+    EXPECT_EQ(backgroundProgress(), 1.f);
+}
+
+// A batch runs each job once however many threads share it, and the progress the loading scene
+// reads counts it while it is under way.
+TEST(Gfx, ABatchRunsEveryJobOnceAndCountsInTheProgress) {
+    for (int threads : {1, 3, 8}) {
+        SCOPED_TRACE(threads);
+        std::atomic<bool> release{false};
+        std::vector<std::atomic<int>> runs(50);
+        std::vector<std::function<void()>> jobs;
+        jobs.push_back([&] {
+            while (!release) std::this_thread::yield();
+        });
+        for (auto& r : runs) jobs.push_back([&r] { ++r; });
+        auto batch = std::make_shared<JobBatch>(std::move(jobs), threads);
+        countBatch(batch);
+        while (threads > 1 && batch->finished() < 50) std::this_thread::yield();
+        EXPECT_LT(backgroundProgress(), 1.f) << "one job is held";
+        release = true;
+        batch->wait();
+        EXPECT_TRUE(batch->done());
+        for (auto& r : runs) EXPECT_EQ(r.load(), 1);
+        EXPECT_EQ(backgroundProgress(), 1.f);
+    }
 }

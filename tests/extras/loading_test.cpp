@@ -1,10 +1,13 @@
 // The loading scene: raw progress text every 0.02 s and activation at exactly 0.9.
 #include "engine/core/engine.h"
+#include "engine/gfx/background_jobs.h"
 #include "engine/ui/widgets.h"
 #include "extras/loading_scene.h"
 #include "scenes/loading_scene.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace bp;
 
@@ -53,4 +56,29 @@ TEST(LoadingScene, ALoadThatNeverReachesNinetyIsNeverActivated) {
     EXPECT_FALSE(stuck.allowActivation);
     EXPECT_EQ(text.get<Label>()->text, "% 0.5");
     EXPECT_TRUE(ls.isRoutineRunning("aww")) << "the text keeps updating";
+}
+
+// Pictures still being made in the background hold the hand-over back, and the text shows the
+// load as not done, until they are; then it goes as before.
+TEST(LoadingScene, WaitsForThePicturesInTheMaking) {
+    Engine e;
+    e.registerScene(0, buildLoadingScene);
+    e.registerScene(1, [](Scene& s) { s.create("MainObj"); });
+    e.loadSceneNow(0);
+    std::atomic<bool> release{false};
+    auto batch = std::make_shared<JobBatch>(
+        std::vector<std::function<void()>>{[&] {
+                                               while (!release) std::this_thread::yield();
+                                           },
+                                           [] {}},
+        1);
+    countBatch(batch);
+    e.runFrames(60);
+    EXPECT_EQ(e.activeSceneIndex(), 0);
+    const std::string held = e.scene().find("loadingText")->get<Label>()->text;
+    EXPECT_NE(held, "% 0.9");
+    release = true;
+    batch->wait();
+    for (int i = 0; i < 30 && e.activeSceneIndex() == 0; ++i) e.runFrame(1.0 / 60);
+    EXPECT_EQ(e.activeSceneIndex(), 1);
 }
