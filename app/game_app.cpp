@@ -2,6 +2,7 @@
 
 #include "app/data_lock.h"
 #include "app/store_notice.h"
+#include "app/window_replay.h"
 
 #include "engine/audio/recording_backend.h"
 #include "engine/core/engine.h"
@@ -11,6 +12,9 @@
 #include "engine/random/random.h"
 #include "engine/store/settings_store.h"
 #include "match/match_runner.h"
+#include "match/goal_replay.h"
+#include "match/replay_file.h"
+#include "match/replay_recorder.h"
 #include "monetisation/ad_network.h"
 #include "monetisation/ad_settings.h"
 #include "scenes/scene_contract.h"
@@ -21,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <unistd.h>
 
 namespace bp {
 
@@ -49,6 +54,16 @@ void checkSceneOnLoad(int index, Scene& scene) {
 
 int runGame(const AppOptions& opts) {
     namespace fs = std::filesystem;
+    setReplayBuild(versionLine());
+    // A replay from another build, or one that is damaged, is refused before anything is opened.
+    ReplayFile replay;
+    if (!opts.replay.empty()) {
+        std::string why;
+        if (!readReplayFile(opts.replay, replay, why)) {
+            std::cerr << "brawlpitch: " << why << "\n";
+            return 2;
+        }
+    }
     // A bad script is refused before anything is created or opened.
     if (!opts.inputs.empty()) {
         std::vector<ScriptedPress> script;
@@ -70,14 +85,31 @@ int runGame(const AppOptions& opts) {
     }
     log::open(dir / "brawlpitch.log", opts.verbose);
     uint64_t seed = opts.seed ? *opts.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
-    log::line(versionLine() + ": mode " + (opts.mode.empty() ? "menu" : opts.mode) +
+    if (!opts.replay.empty()) {
+        seed = replay.seed;
+        log::line("Replay: " + opts.replay);
+    }
+    log::line(versionLine() + ": mode " + (opts.replay.empty() ? opts.mode.empty() ? "menu" : opts.mode : replay.mode) +
               (opts.headless ? " (headless)" : "") + ", seed " + std::to_string(seed) + ", data folder " +
               dir.string());
     if (!lockNote.empty()) log::line(lockNote);
     rng().seed(seed);
 
     std::string err;
-    auto store = SettingsStore::open(dir / "settings.db", &err);
+    // A replay plays on settings of its own, in a store of its own: the player's stay untouched.
+    fs::path storeDir = dir;
+    if (!opts.replay.empty()) {
+        storeDir = fs::temp_directory_path(ec) / ("brawlpitch-replay-" + std::to_string(::getpid()));
+        fs::remove_all(storeDir, ec);
+    }
+    struct Scratch {
+        fs::path dir;
+        ~Scratch() {
+            std::error_code ec;
+            if (!dir.empty()) fs::remove_all(dir, ec);
+        }
+    } scratch{storeDir == dir ? fs::path() : storeDir};
+    auto store = SettingsStore::open(storeDir / "settings.db", &err);
     if (!store) {
         std::cerr << "brawlpitch: cannot open the stored settings: " << err << "\n";
         return 1;
@@ -88,7 +120,7 @@ int runGame(const AppOptions& opts) {
     // server that has already gone.
     std::unique_ptr<server::EmbeddedServer> ownServer;
     std::string serverUrl = opts.server;
-    if (serverUrl.empty()) {
+    if (serverUrl.empty() && opts.replay.empty()) {
         std::string why;
         ownServer = server::EmbeddedServer::start({.database = dir / "server.db"}, &why);
         if (ownServer) serverUrl = ownServer->baseUrl();
@@ -119,7 +151,25 @@ int runGame(const AppOptions& opts) {
     adNetwork().install(viewer, !opts.headless);
     if (opts.headless) engine.openUrl = [](const std::string& url) { log::line("headless, not opening " + url); };
 
-    if (!opts.headless) return runWindow(engine, opts);
+    if (!opts.headless && !opts.replay.empty()) {
+        applyReplaySettings(*store, replay.settings);
+        AppOptions shown = opts;
+        shown.mode = replay.mode;  // the window starts the match the replay kept
+        WindowReplayPlayer player(engine, replay);
+        return runWindow(engine, shown);
+    }
+    if (!opts.headless) {
+        GoalReplay goal(engine);
+        watchGoalReplayInWindow(engine, goal);
+        // A match started directly is kept as a replay file; it is written before the engine goes.
+        std::unique_ptr<WindowMatchRecorder> recorder;
+        if (!opts.mode.empty())
+            recorder = std::make_unique<WindowMatchRecorder>(engine, *store, seed, opts.mode, opts.record, dir, &goal);
+        const int rc = runWindow(engine, opts);
+        recorder.reset();
+        engine.standIn = nullptr;
+        return rc;
+    }
 
     MatchOptions m;
     m.mode = opts.mode;  // empty: the whole game from the loading scene and the main menu
@@ -129,6 +179,14 @@ int runGame(const AppOptions& opts) {
     m.maxFrames = opts.frames;
     m.summary = opts.summary;
     m.inputsFile = opts.inputs;
+    if (!opts.replay.empty()) {
+        m.replay = &replay;
+        m.untilEnd = false;
+        m.maxFrames = -1;
+    } else {
+        m.recordFile = opts.record;
+        m.replayDataDir = dir;
+    }
     return runHeadlessMatch(engine, m, std::cout, std::cerr);
 }
 

@@ -89,6 +89,12 @@ bool parseOptions(int argc, char** argv, AppOptions& o, std::string& message, in
     auto* promotedOpt = app.add_option("--promoted-game", o.promotedGame,
                                        "Store package of the game the cross-promotion advertises (default " +
                                            adSettings().promotedStoreId + ")");
+    auto* replayOpt = app.add_option("--replay", o.replay,
+                                     "Play a replay file again (from the data folder's replays, or --record): in a "
+                                     "window, or with --headless --summary its one JSON line");
+    auto* recordOpt = app.add_option("--record", o.record,
+                                     "Write the match's replay to this file (default: the data folder's replays, "
+                                     "the newest 20 kept)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -157,6 +163,24 @@ bool parseOptions(int argc, char** argv, AppOptions& o, std::string& message, in
                           "--server takes the server's address, like http://127.0.0.1:8080, not " +
                               shortQuote(o.server) + " (leave it out for the game's own server).");
     }
+
+    if (replayOpt->count() && o.replay.empty()) return refuse(message, exitCode, "--replay needs the replay's file.");
+    if (recordOpt->count() && o.record.empty()) return refuse(message, exitCode, "--record needs the file to write.");
+    if (replayOpt->count()) {
+        // The file decides the match; anything else that would decide it is a contradiction.
+        for (const char* name : {"--mode", "--seed", "--inputs", "--cpu", "--record"})
+            if (auto* opt = app.get_option_no_throw(name); opt && opt->count())
+                return refuse(message, exitCode,
+                              std::string(name) + " cannot be given with --replay: the replay file brings its own " +
+                                  "mode, seed, settings and inputs.");
+        for (const char* name : {"--frames", "--max-seconds", "--until-end"})
+            if (auto* opt = app.get_option_no_throw(name); opt && opt->count())
+                return refuse(message, exitCode,
+                              std::string(name) + " cannot be given with --replay: a replay plays every frame it kept.");
+    }
+    if (recordOpt->count() && o.mode.empty())
+        return refuse(message, exitCode,
+                      "--record keeps a match started with --mode; a game from the main menu is not recorded.");
 
     AdViewer viewer;
     if (!parseAdViewer(o.ads, viewer))

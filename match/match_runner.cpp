@@ -11,6 +11,7 @@
 #include "foundation/settings_keys.h"
 #include "match/main_script.h"
 #include "match/main_script_ui.h"
+#include "match/goal_replay.h"
 #include "match/player_button_controls.h"
 #include "match/replay_input.h"
 #include "match/replay_recorder.h"
@@ -781,17 +782,26 @@ int runHeadlessMatch(Engine& e, const MatchOptions& given, std::ostream& out, st
     // The replay's settings are the store's before the scene reads any; a played match records
     // the settings it starts with.
     ReplayRecorder recorder;
+    clearFinishedMatchReplay(e);  // whatever an earlier run on this engine left is not this match's
     if (replay) applyReplaySettings(*e.store, replay->settings);
     else recorder.start(*e.store, o.seed, o.mode);
     std::unique_ptr<ReplayFeed> feed;
     if (replay) feed = std::make_unique<ReplayFeed>(e, *replay);
     long sceneFrame = 0;
+    // One frame of the match; false when the goal replay had it instead (the match stood still).
     auto frame = [&] {
-        if (feed) return feed->runFrame();
-        const double dt = o.frameTime ? o.frameTime(sceneFrame) : 1.0 / 60.0;
+        const double dt = feed ? (feed->more() ? replay->frameTimes[feed->frame()] : 1.0 / 60.0)
+                          : o.frameTime ? o.frameTime(sceneFrame)
+                                        : 1.0 / 60.0;
+        if (o.goalReplay && o.goalReplay->standIn(dt)) return false;
+        if (feed) {
+            feed->runFrame();
+            return true;
+        }
         e.runFrame(dt);
         recorder.frameDone(e.clock().unscaledDeltaTime());
         ++sceneFrame;
+        return true;
     };
 
     registerScenes(e);
@@ -803,7 +813,7 @@ int runHeadlessMatch(Engine& e, const MatchOptions& given, std::ostream& out, st
         return 1;
     }
     // The controller finishes its start-up 0.1 s into the scene.
-    for (long i = 0; i < kMatchStartFrames; ++i) frame();
+    for (long i = 0; i < kMatchStartFrames;) i += frame();
 
     startMatchMode(*m, o.mode);
     Watch w(e, *m);
@@ -821,7 +831,10 @@ int runHeadlessMatch(Engine& e, const MatchOptions& given, std::ostream& out, st
     bool ended = false;
     for (long f = 0; f < frameCap && !e.quitRequested; ++f) {
         if (input) input->now = w.now(), input->frame = f;
-        frame();
+        if (!frame()) {
+            --f;  // a goal replay's frame: the match waits for it
+            continue;
+        }
         w.afterFrame();
         if (m->gameEndFlag) ended = true;
         if (!replay && ((o.untilEnd && ended) || w.now() >= o.maxSeconds - 1e-9)) break;

@@ -38,6 +38,7 @@ class Engine;
 class MainScript;
 class RecordingBackend;
 struct ReplayFile;
+class GoalReplay;
 class SettingsStore;
 
 // Bounds of what a command line or a script may ask for: one simulated day of clock, a script
@@ -67,6 +68,8 @@ struct MatchOptions {
     // data folder's replays; neither: only finishedMatchReplay(engine) has it.
     std::filesystem::path recordFile;
     std::filesystem::path replayDataDir;
+    // The instant goal replay of the engine, when it has one: its frames stand in for the match's.
+    GoalReplay* goalReplay = nullptr;
 };
 
 enum class ScriptAction { Press, Release, Tap, Await, Back, Type };

@@ -54,14 +54,23 @@ void ReplayRecorder::start(const SettingsStore& store, uint64_t seed, std::strin
     finished_ = overflow_ = false;
 }
 
-void ReplayRecorder::input(ReplayEvent e) {
+void ReplayRecorder::input(ReplayEvent e) { input(std::move(e), frame()); }
+
+void ReplayRecorder::input(ReplayEvent e, uint32_t at) {
     if (!recording()) return;
     if (file_.events.size() >= kMaxReplayInputs || e.text.size() > kMaxReplayText) {
         overflow_ = true;
         return;
     }
-    e.frame = frame();
+    // Inputs keep their order: one stamped for the next frame holds back those that follow.
+    e.frame = std::max(at, file_.events.empty() ? 0u : file_.events.back().frame);
     file_.events.push_back(std::move(e));
+}
+
+void ReplayRecorder::inputFirst(ReplayEvent e) {
+    if (!recording()) return;
+    e.frame = 0;
+    file_.events.insert(file_.events.begin(), std::move(e));
 }
 
 void ReplayRecorder::frameDone(double realDt) {
@@ -76,6 +85,8 @@ void ReplayRecorder::frameDone(double realDt) {
 std::string ReplayRecorder::finish(Engine& engine) {
     if (!recording()) return {};
     finished_ = true;
+    // An input that came after the last frame ran never reached the game.
+    while (!file_.events.empty() && file_.events.back().frame >= file_.frameTimes.size()) file_.events.pop_back();
     std::string bytes = overflow_ || file_.frameTimes.empty() ? std::string() : encodeReplay(file_);
     if (!bytes.empty()) {
         std::lock_guard lock(finishedLock());

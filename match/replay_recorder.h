@@ -26,8 +26,11 @@ public:
     // A new recording of a match of `mode` seeded with `seed`, with the settings of `store`.
     void start(const SettingsStore& store, uint64_t seed, std::string mode, std::string cpu = {});
     bool recording() const { return started_ && !finished_; }
-    // An input of the frame running now.
+    // An input of the frame running now, or of a later frame (one that comes between frames).
     void input(ReplayEvent e);
+    void input(ReplayEvent e, uint32_t frame);
+    // An input that comes before every other of the first frame (the window's size).
+    void inputFirst(ReplayEvent e);
     // After each frame: the real seconds it was given.
     void frameDone(double realDt);
     uint32_t frame() const { return uint32_t(file_.frameTimes.size()); }

@@ -73,6 +73,10 @@ void Engine::switchScenes() {
 void Engine::runFrame(double realDt) {
     Engine* prev = g_current;
     g_current = this;
+    if (standIn && standIn(realDt)) {
+        g_current = prev ? prev : this;
+        return;
+    }
     int steps = clock_.beginFrame(realDt);
     if (pollInput) pollInput();
     scene_->runStarts();

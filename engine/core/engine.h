@@ -60,6 +60,9 @@ public:
     }
     std::function<void()> pollInput;
     std::function<void()> render;
+    // While it returns true a frame is its own (a goal replay on the screen, a replay's own
+    // pacing): the game's clock, input, scene, routines and tweens stand still for it.
+    std::function<bool(double realDt)> standIn;
     std::vector<std::function<void()>> endOfFrame;  // after end-of-frame routines (store commit)
     // After a scene is built and before it wakes: the place to check it is whole.
     std::function<void(int index, Scene&)> sceneBuilt;

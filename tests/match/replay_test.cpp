@@ -55,8 +55,19 @@ Played replayOf(const std::string& bytes) {
     return play(o);
 }
 
+fs::path scratchDir() {
+    static const struct Dir {
+        fs::path path = fs::temp_directory_path() / ("bp_replay_" + std::to_string(::getpid()));
+        ~Dir() {
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        }
+    } dir;
+    return dir.path;
+}
+
 fs::path scratchFile(const std::string& name, const std::string& text) {
-    fs::path dir = fs::temp_directory_path() / ("bp_replay_" + std::to_string(::getpid()));
+    const fs::path dir = scratchDir();
     fs::create_directories(dir);
     std::ofstream(dir / name, std::ios::binary) << text;
     return dir / name;
