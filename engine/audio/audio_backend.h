@@ -27,6 +27,10 @@ public:
     // False for a backend that only keeps account of what plays: it is handed loops by name
     // alone, so nobody synthesises a soundtrack that is never heard.
     virtual bool needsSamples() const { return true; }
+    // Before a scene is built: whatever the backend will be handed is made now (every clip, for
+    // one that plays samples), so that nothing is first made inside a frame's physics step,
+    // behaviours or drawing: a synthesised clip there is a step of several milliseconds.
+    virtual void prepare() {}
     // Once a frame, with the real frame time.
     virtual void update(double realDt) {}
 };

@@ -1,5 +1,7 @@
 #include "engine/audio/mixer.h"
 
+#include "engine/audio/clip_synth.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,6 +15,16 @@ constexpr int kChunk = 2048;
 Mixer::Mixer() {
     voices_.reserve(kMaxVoices);
     scratch_.resize(kChunk);
+    if (!ClipLibrary::shared().prepared()) preparing_ = std::thread([] { ClipLibrary::shared().prepare(); });
+}
+
+Mixer::~Mixer() {
+    if (preparing_.joinable()) preparing_.join();
+}
+
+void Mixer::prepare() {
+    if (preparing_.joinable()) preparing_.join();
+    ClipLibrary::shared().prepare();
 }
 
 Mixer::Source& Mixer::source(uint64_t id) { return sources_[id]; }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -31,7 +32,14 @@ public:
     // The limiter's look-ahead: the mix comes out this many frames (1.45 ms) after it was asked.
     static constexpr int kLatencyFrames = PeakLimiter::kLookahead;
 
+    // Starts making every clip on other threads at once, so that by the time the first scene is
+    // built (after the window and the renderer are up) there is little or nothing left to wait for.
     Mixer();
+    ~Mixer() override;
+    Mixer(const Mixer&) = delete;
+    Mixer& operator=(const Mixer&) = delete;
+    // Waits until every clip is made.
+    void prepare() override;
 
     void playOneShot(uint64_t sourceId, const AudioClip& clip, float volume, float pitch = 1.f) override;
     void playLoop(uint64_t sourceId, const AudioClip& clip, float volume) override;
@@ -77,6 +85,7 @@ private:
     std::vector<float> scratch_;
     float master_ = 1.f;
     PeakLimiter limiter_{kCeiling, kSampleRate};
+    std::thread preparing_;
 };
 
 }  // namespace bp

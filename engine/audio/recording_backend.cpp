@@ -20,8 +20,17 @@ void RecordingBackend::playOneShot(uint64_t sourceId, const AudioClip& clip, flo
     ++c.played;
     const double length = clip.seconds() / std::clamp(pitch, 0.05f, 8.f);  // as the mixer plays it
     if (length <= 0.0) return;
-    sounding_.push_back({sourceId, clip.name, now_ + length});
-    c.maxAtOnce = std::max(c.maxAtOnce, soundingCount(clip.name));
+    sounding_.push_back({sourceId, clip.name, now_ + length, &c});
+    c.maxAtOnce = std::max(c.maxAtOnce, ++c.sounding);
+}
+
+template <class Pred>
+void RecordingBackend::stopSounding(Pred&& which) {
+    std::erase_if(sounding_, [&](const Instance& i) {
+        if (!which(i)) return false;
+        --i.counts->sounding;
+        return true;
+    });
 }
 
 void RecordingBackend::playLoop(uint64_t sourceId, const AudioClip& clip, float volume) {
@@ -38,19 +47,19 @@ void RecordingBackend::stopLoop(uint64_t sourceId) {
 
 void RecordingBackend::stopSource(uint64_t sourceId) {
     stopLoop(sourceId);
-    std::erase_if(sounding_, [&](const Instance& i) { return i.sourceId == sourceId; });
+    stopSounding([&](const Instance& i) { return i.sourceId == sourceId; });
 }
 
 void RecordingBackend::setSourceEnabled(uint64_t sourceId, bool enabled) {
     sources_[sourceId].enabled = enabled;
-    if (!enabled) std::erase_if(sounding_, [&](const Instance& i) { return i.sourceId == sourceId; });
+    if (!enabled) stopSounding([&](const Instance& i) { return i.sourceId == sourceId; });
 }
 
 void RecordingBackend::setSourceVolume(uint64_t sourceId, float volume) { sources_[sourceId].volume = volume; }
 
 void RecordingBackend::update(double realDt) {
     now_ += std::max(0.0, realDt);
-    std::erase_if(sounding_, [&](const Instance& i) { return i.ends <= now_; });
+    stopSounding([&](const Instance& i) { return i.ends <= now_; });
 }
 
 std::vector<RecordingBackend::Play> RecordingBackend::log(uint64_t sourceId) const {
@@ -71,7 +80,8 @@ int RecordingBackend::droppedCount(std::string_view clip) const {
 }
 
 int RecordingBackend::soundingCount(std::string_view clip) const {
-    return static_cast<int>(std::count_if(sounding_.begin(), sounding_.end(), [&](const Instance& i) { return i.clip == clip; }));
+    const auto it = counts_.find(clip);
+    return it == counts_.end() ? 0 : it->second.sounding;
 }
 
 int RecordingBackend::maxConcurrent(std::string_view clip) const {
@@ -104,7 +114,8 @@ float RecordingBackend::sourceVolume(uint64_t sourceId) const {
 
 void RecordingBackend::clearLog() {
     log_.clear();
-    counts_.clear();
+    // What still sounds keeps its count: it ends later and is taken off then.
+    for (auto& [name, c] : counts_) c = Counts{.sounding = c.sounding};
 }
 
 }  // namespace bp

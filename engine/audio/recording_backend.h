@@ -56,21 +56,25 @@ public:
     void clearLog();
 
 private:
+    struct Counts {
+        int played = 0, dropped = 0, maxAtOnce = 0;
+        int sounding = 0;  // instances in sounding_, kept here so a play need not count them
+    };
     struct Instance {
         uint64_t sourceId;
         std::string clip;
         double ends;
+        Counts* counts;  // the clip's entry in counts_ (map entries stay put)
     };
     struct Source {
         bool enabled = true;
         float volume = 1.f;
         std::string loop;
     };
-    struct Counts {
-        int played = 0, dropped = 0, maxAtOnce = 0;
-    };
 
     const Source* findSource(uint64_t id) const;
+    template <class Pred>
+    void stopSounding(Pred&& which);
 
     double now_ = 0.0;
     std::vector<Play> log_;

@@ -1,5 +1,6 @@
 #include "engine/core/engine.h"
 
+#include "engine/audio/audio_backend.h"
 #include "engine/log/log.h"
 
 #include <algorithm>
@@ -32,6 +33,9 @@ void Engine::loadSceneNow(int index) {
         log::line("No scene at index " + std::to_string(index));
         return;
     }
+    // Sounds (and the rest of what the scene's play needs) are made before it is built, never in
+    // the middle of a match.
+    if (audio) audio->prepare();
     scene_.reset();  // the old world goes first: its routines end, its handles read as nothing
     scene_ = std::make_unique<Scene>(this, "scene" + std::to_string(index));
     activeIndex_ = index;
@@ -92,7 +96,10 @@ void Engine::runFrame(double realDt) {
     tweens_.advance();
     scene_->runLateUpdate();
     scene_->flushDestroyed();
-    if (render) render();
+    if (render) {
+        if (physics) physics->beforeDraw(clock_.stepFraction());
+        render();
+    }
     routines_.resumeEndOfFrame();
     scene_->flushDestroyed();
     for (auto& f : endOfFrame) f();

@@ -24,6 +24,8 @@ class PhysicsStepper {
 public:
     virtual ~PhysicsStepper() = default;
     virtual void step(double dt) = 0;
+    // Before a frame is drawn (never headless): `stepFraction` of a step has passed since the last.
+    virtual void beforeDraw(double stepFraction) {}
 };
 
 struct SceneLoad {

@@ -88,6 +88,15 @@ public:
     void setPosition(const glm::vec3& world);
     void setRotation(const glm::quat& world);
     void setEulerAngles(const glm::vec3& degrees);
+    // Where the renderer draws this object when that is not where it is: a body the physics moves
+    // is drawn part of the way from its pose at the step before to its pose now (what is under it
+    // goes with it). Null once anything up the chain has moved since it was given.
+    const glm::mat4* drawnMatrix() const { return drawnAt_ != 0 && drawnAt_ == chainStamp() ? &drawn_ : nullptr; }
+    void setDrawnMatrix(const glm::mat4& m) {
+        drawn_ = m;
+        drawnAt_ = chainStamp();
+    }
+    void clearDrawnMatrix() { drawnAt_ = 0; }
     glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
     glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
     glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
@@ -167,6 +176,8 @@ private:
     mutable glm::mat4 worldMatrix_{1.f};
     mutable glm::quat worldRot_{1.f, 0.f, 0.f, 0.f};
     mutable glm::vec3 worldScale_{1.f};
+    glm::mat4 drawn_{1.f};
+    uint64_t drawnAt_ = 0;
 };
 
 // A handle to an object that outlives frames: reads as nothing once the object is gone.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace bp {
 
@@ -103,6 +104,7 @@ void PhysicsScene::makeBody(RigidBody* rb) {
 
 void PhysicsScene::removeBody(RigidBody* rb) {
     eraseFrom(bodies_, rb);
+    if (rb->object()) rb->object()->clearDrawnMatrix();
     ++bodiesEpoch_;
     if (!rb->body_.v) return;
     // Joints and colliders on it die with the body; they are made again where they now belong.
@@ -295,6 +297,26 @@ void PhysicsScene::step(double dt) {
     world_.step(float(dt));
     syncOut();
     dispatch();
+}
+
+void PhysicsScene::beforeDraw(double stepFraction) {
+    const float alpha = float(stepFraction);
+    for (auto* rb : bodies_) {
+        Object& o = *rb->object();
+        const phys::Body& b = rb->body_.v;
+        // Moved by game code since the step (or not moved by the physics at all): drawn where it is.
+        if (rb->isKinematic || !b || o.chainStamp() != rb->writtenChain_.v) {
+            o.clearDrawnMatrix();
+            continue;
+        }
+        const phys::Pose now = b.pose();
+        const phys::Pose drawn = b.interpolatedPose(alpha);
+        // The rigid move from where the body is to where it is drawn, put before the object's own
+        // matrix so that its scale and everything under it come along.
+        const glm::mat4 to = glm::translate(glm::mat4(1.f), drawn.position) * glm::mat4_cast(drawn.rotation);
+        const glm::mat4 from = glm::translate(glm::mat4(1.f), now.position) * glm::mat4_cast(now.rotation);
+        o.setDrawnMatrix(to * glm::inverse(from) * o.worldMatrix());
+    }
 }
 
 namespace {

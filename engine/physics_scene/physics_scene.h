@@ -28,6 +28,9 @@ public:
 
     phys::World& world() { return world_; }
     void step(double dt) override;
+    // Every body the physics moves is drawn between its last two steps, so 50 steps a second
+    // look smooth at any frame rate.
+    void beforeDraw(double stepFraction) override;
     std::optional<RaycastHit> raycast(const glm::vec3& origin, const glm::vec3& dir, float maxDistance,
                                       bool hitTriggers = false) const;
     uint64_t stepCount() const { return world_.stepCount(); }

@@ -222,7 +222,9 @@ bool SceneRenderer::drawAsFlatForm(const MeshRenderer& mr, const glm::mat4& mode
 
 void SceneRenderer::gather(Object& o, const glm::mat4& parent) {
     if (!o.activeSelf() || o.destroyed()) return;
-    const glm::mat4 world = parent * o.localMatrix();
+    // A body the physics moves is drawn between its last two steps (and its children with it).
+    const glm::mat4* drawn = o.drawnMatrix();
+    const glm::mat4 world = drawn ? *drawn : parent * o.localMatrix();
     int index = 0;
     for (auto& comp : o.components()) {
         Component* c = comp.get();

@@ -18,6 +18,12 @@ public:
     uint64_t frameCount() const { return frame_; }
     uint64_t fixedStepCount() const { return fixedSteps_; }
     bool inFixedStep() const { return inFixed_; }
+    // How far scaled time has gone past the last fixed step, as a share of one step (0 to 1):
+    // where a frame drawn now lies between the last two physics steps.
+    double stepFraction() const {
+        const double f = (time_ - fixedTime_) / kFixedStep;
+        return f < 0 ? 0 : f > 1 ? 1 : f;
+    }
 
     double timeScale() const { return timeScale_; }
     void setTimeScale(double s) { timeScale_ = s < 0 ? 0 : s; }
