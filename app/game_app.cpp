@@ -153,6 +153,7 @@ int runGame(const AppOptions& opts) {
 
     if (!opts.headless && !opts.replay.empty()) {
         applyReplaySettings(*store, replay.settings);
+        setCpuLevelsOfRun(replay.cpu);
         AppOptions shown = opts;
         shown.mode = replay.mode;  // the window starts the match the replay kept
         WindowReplayPlayer player(engine, replay);

@@ -106,7 +106,7 @@ WindowMatchRecorder::WindowMatchRecorder(Engine& engine, const SettingsStore& st
     st_->seed = seed;
     st_->file = std::move(file);
     st_->dataDir = std::move(dataDir);
-    st_->rec.start(store, seed, std::move(mode));
+    st_->rec.start(store, seed, std::move(mode), cpuLevelsOfRun());
     SDL_AddEventWatch(watchEvent, st_.get());
     engine.endOfFrame.push_back([weak = std::weak_ptr<State>(st_)] {
         auto st = weak.lock();

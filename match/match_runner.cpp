@@ -783,8 +783,21 @@ int runHeadlessMatch(Engine& e, const MatchOptions& given, std::ostream& out, st
     // the settings it starts with.
     ReplayRecorder recorder;
     clearFinishedMatchReplay(e);  // whatever an earlier run on this engine left is not this match's
-    if (replay) applyReplaySettings(*e.store, replay->settings);
-    else recorder.start(*e.store, o.seed, o.mode);
+    // The CPU's levels of the command line, like the settings, come from the replay for its run.
+    const std::string cpuBefore = cpuLevelsOfRun();
+    struct CpuBack {
+        std::string levels;
+        bool restore;
+        ~CpuBack() {
+            if (restore) setCpuLevelsOfRun(levels);
+        }
+    } cpuBack{cpuBefore, replay != nullptr};
+    if (replay) {
+        applyReplaySettings(*e.store, replay->settings);
+        setCpuLevelsOfRun(replay->cpu);
+    } else {
+        recorder.start(*e.store, o.seed, o.mode, cpuBefore);
+    }
     std::unique_ptr<ReplayFeed> feed;
     if (replay) feed = std::make_unique<ReplayFeed>(e, *replay);
     long sceneFrame = 0;

@@ -2,6 +2,7 @@
 
 #include "foundation/settings_keys.h"
 #include "match/match_runner.h"
+#include "match/replay_recorder.h"
 
 #include <cmath>
 #include <cstring>
@@ -227,7 +228,7 @@ bool decodeReplay(std::string_view bytes, ReplayFile& out, std::string& why) {
     if (r.short_) return fail("it ends in the middle of its header");
     if (!printable(f.build)) return fail("its build name is not plain text");
     if (!knownMode(f.mode)) return fail("its mode is not cpu, single or two");
-    if (f.cpu.size() > kMaxCpuChars || !printable(f.cpu)) return fail("its CPU level is not a short plain text");
+    if (f.cpu.size() > kMaxCpuChars || !validCpuLevels(f.cpu)) return fail("its CPU levels are not easy, normal or hard");
 
     const uint16_t settings = r.u16();
     if (settings > kMaxReplaySettings) return fail("it has more settings than the game has keys");

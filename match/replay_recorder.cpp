@@ -1,6 +1,7 @@
 #include "match/replay_recorder.h"
 
 #include "engine/store/settings_store.h"
+#include "extras/cpu_level.h"
 #include "foundation/settings_keys.h"
 #include "match/match_runner.h"
 
@@ -93,6 +94,39 @@ std::string ReplayRecorder::finish(Engine& engine) {
         finished()[&engine] = bytes;
     }
     return bytes;
+}
+
+std::string cpuLevelsOfRun() {
+    const CpuLevelOverride& o = cpuLevelOverride();
+    if (!o.blue && !o.red) return {};
+    auto one = [](const std::optional<CpuLevel>& l) { return l ? std::string(formatCpuLevel(*l)) : std::string("-"); };
+    return one(o.blue) + "," + one(o.red);
+}
+
+namespace {
+bool cpuSide(std::string_view t, std::optional<CpuLevel>& out) {
+    out.reset();
+    if (t == "-") return true;
+    out = parseCpuLevel(t);
+    return out.has_value();
+}
+bool cpuLevels(std::string_view text, CpuLevelOverride& out) {
+    out = {};
+    if (text.empty()) return true;
+    const size_t comma = text.find(',');
+    if (comma == std::string_view::npos) return false;
+    return cpuSide(text.substr(0, comma), out.blue) && cpuSide(text.substr(comma + 1), out.red);
+}
+}  // namespace
+
+bool validCpuLevels(std::string_view text) {
+    CpuLevelOverride o;
+    return cpuLevels(text, o);
+}
+
+void setCpuLevelsOfRun(std::string_view text) {
+    CpuLevelOverride o;
+    if (cpuLevels(text, o)) cpuLevelOverride() = o;
 }
 
 std::string finishedMatchReplay(Engine& engine) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bp {
@@ -43,6 +44,13 @@ private:
     ReplayFile file_;
     bool started_ = false, finished_ = false, overflow_ = false;
 };
+
+// The CPU levels set on the command line for this run, as a replay keeps them ("blue,red", each
+// easy, normal, hard or - for none; empty when neither is set), and putting them back. The level
+// chosen in the game's settings goes with the stored settings.
+std::string cpuLevelsOfRun();
+bool validCpuLevels(std::string_view text);
+void setCpuLevelsOfRun(std::string_view text);
 
 // The encoded replay of the match that last finished in `engine`, for the online client to send
 // beside its result; empty when no match has finished there.

@@ -2,6 +2,7 @@
 // the same result, and a file that is damaged, cut short, too big or from another build is
 // refused with its reason, never played into a crash.
 #include "engine/core/engine.h"
+#include "extras/cpu_level.h"
 #include "match/match_runner.h"
 #include "match/replay_file.h"
 #include "match/replay_recorder.h"
@@ -10,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstring>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -107,10 +109,14 @@ TEST(ReplayFile, EveryModeReplaysToTheSameSummary) {
         std::string mode;
         bool inputs;
         bool uneven;
+        std::optional<CpuLevel> blue = {}, red = {};  // the command line's CPU levels
     };
     for (const Case& c : {Case{"cpu", "cpu", false, false}, Case{"single", "single", true, false},
-                          Case{"two", "two", true, false}, Case{"single, uneven frames", "single", true, true}}) {
+                          Case{"two", "two", true, false}, Case{"single, uneven frames", "single", true, true},
+                          Case{"cpu, hard against easy", "cpu", false, false, CpuLevel::Hard, CpuLevel::Easy},
+                          Case{"single against a hard CPU", "single", true, false, {}, CpuLevel::Hard}}) {
         SCOPED_TRACE(c.name);
+        cpuLevelOverride() = {c.blue, c.red};
         MatchOptions o;
         o.mode = c.mode;
         o.seed = 11;
@@ -125,8 +131,10 @@ TEST(ReplayFile, EveryModeReplaysToTheSameSummary) {
         // A small file: a whole match with a window's uneven frames stays well under 100 KB.
         EXPECT_LT(first.replay.size(), 100000u);
 
+        cpuLevelOverride() = {};  // the replay brings the levels it was played at
         Played again = replayOf(first.replay);
         ASSERT_EQ(again.code, 0) << again.err;
+        EXPECT_TRUE(!cpuLevelOverride().blue && !cpuLevelOverride().red) << "the run's own levels come back after";
         EXPECT_EQ(again.summary, first.summary);
         EXPECT_TRUE(again.replay.empty()) << "a replay leaves no replay of its own";
     }
