@@ -199,11 +199,14 @@ ApiClass_::Handler ApiClass_::handlerNamed(std::string_view name) {
     return it == handlers.end() ? nullptr : it->second;
 }
 
-Routine ApiClass_::getRequest(std::string url, float timer, bool failed, std::string my_func, int sayac) {
+Routine ApiClass_::getRequest(std::string url, float timer, bool failed, std::string my_func, int sayac,
+                              std::string replay) {
     net::Network* net = net::Network::of(engine());
     const bool noServer = !net || url.empty();
     net::Transfer t;
-    if (!noServer) t = net->http().get(url);
+    if (!noServer)
+        t = replay.empty() ? net->http().get(url)
+                           : net->http().postForm(url, {{std::string(wire::kReplayField), replay}});
     bool timedOut = false;
     while (!noServer && !t.finished()) {
         // Counted in scaled time: a paused game never times a request out.
@@ -215,7 +218,7 @@ Routine ApiClass_::getRequest(std::string url, float timer, bool failed, std::st
             break;
         }
     }
-    auto again = [&] { startRoutine("getRequest", getRequest(url, 0.f, false, my_func, sayac + 1)); };
+    auto again = [&] { startRoutine("getRequest", getRequest(url, 0.f, false, my_func, sayac + 1, replay)); };
     auto giveUpOrRetry = [&](const char* first, const char* third) {
         if (sayac < kLastAttempt) {
             log::line(first + my_func);

@@ -99,7 +99,9 @@ public:
 
     // ---- Request layer -------------------------------------------------------------------------
     // One GET with up to three attempts; the parsed reply goes to the handler named `my_func`.
-    Routine getRequest(std::string url, float timer, bool failed, std::string my_func, int sayac);
+    // With a `replay` (base64url) it is instead the form POST that carries a match's replay.
+    Routine getRequest(std::string url, float timer, bool failed, std::string my_func, int sayac,
+                       std::string replay = {});
     static std::string ComputeHash(const std::string& s);
     // The request token of an identity: a window of md5(s) + md5(reversed s).
     static std::string tokenFor(const std::string& identity);

@@ -14,6 +14,7 @@
 #include "frontend/main_menu_script.h"
 #include "match/main_script.h"
 #include "match/main_script_ui.h"
+#include "match/replay_recorder.h"
 #include "online/online_keys.h"
 #include "online/kits.h"
 #include "online/reply.h"
@@ -262,6 +263,8 @@ Routine ApiClass_::startGameApi(Json reply) {
     if (!matchStartPending_) co_return;  // a search already wound back
     log::line("Oyun baslatilmak için hazır. Rakip random şekilde seçilmeye çalışılıyor.");
     if (auto id = online::wholeMember(reply, "match_id"); id && *id > 0) currentMatchId = *id;
+    // Only a replay that ends after this start can be this match's.
+    clearFinishedMatchReplay(engine());
     resetAllData();
     SettingsStore& st = store();
     Scene& s = scene();

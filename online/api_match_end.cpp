@@ -14,6 +14,8 @@
 #include "foundation/settings_keys.h"
 #include "match/main_script.h"
 #include "match/main_script_ui.h"
+#include "match/replay_recorder.h"
+#include "server/wire.h"
 #include "online/online_keys.h"
 #include "online/reply.h"
 
@@ -41,7 +43,13 @@ void touchable(Object* o, bool on, float alpha) {
 // Refusals that a resend can never turn into a count: the result is dropped rather than sent for
 // ever. Anything else (a busy or broken server) keeps it for later.
 bool finalRefusal(const std::string& code) {
-    return code != "rate_limited" && code != "internal_error" && code != "unexpected_parameter";
+    return code != "rate_limited" && code != "internal_error" && code != "unexpected_parameter" && code != "busy";
+}
+
+// A server that cannot re-play results (one that knows no replays, or has no game to play them
+// with): the result goes again without its replay.
+bool replayNotTaken(const std::string& code) {
+    return code == "unknown_operation" || code == "method_not_allowed" || code == "replay_unavailable";
 }
 
 }  // namespace
@@ -126,6 +134,13 @@ void ApiClass_::endGameFunction(int isnormal) {
     r["user_ids"] = Json::array({st.getString(keys::myUserID), opponentId[sel]});
     r["baskets"] = Json::array({own, other});
     r["match_id"] = currentMatchId;
+    // The match's replay goes with a result that was played out, so the server can play it again
+    // before it counts it; a quit match ends nowhere a replay could show.
+    if (isnormal == 0) {
+        const std::string replay = finishedMatchReplay(engine());
+        if (!replay.empty()) r["replay"] = wire::base64Url(replay);
+    }
+    clearFinishedMatchReplay(engine());
     // Kept until the server acknowledges it: a server that is down at the final whistle gets the
     // result once it answers again, and a crash on the way does not lose it either.
     st.setString(keys::pendingOnlineResult_, r.dump());
@@ -153,7 +168,8 @@ void ApiClass_::deliverPendingResult() {
         st.setString(keys::pendingOnlineResult_, "");  // not a result this game wrote
         return;
     }
-    std::string url = gameUrl("gameData", {});
+    const std::string replay = r.value("replay", std::string());
+    std::string url = gameUrl(replay.empty() ? "gameData" : wire::kReplayOperation, {});
     if (url.empty()) return;
     // The comma between the pair is a literal piece of the request, the values around it encoded.
     url += "&user_ids=" + net::percentEncode(r["user_ids"][0].get<std::string>()) + "," +
@@ -163,7 +179,9 @@ void ApiClass_::deliverPendingResult() {
     url += "&hash=" + net::percentEncode(st.getString(keys::currentHash));
     const int64_t matchId = r.value("match_id", int64_t(0));
     deliveringResult_ = true;
-    send(matchId > 0 ? url + "&match_id=" + std::to_string(matchId) : url, "endGameApi");
+    if (matchId > 0) url += "&match_id=" + std::to_string(matchId);
+    if (replay.empty()) send(url, "endGameApi");
+    else startRoutine("getRequest", getRequest(url, 0.f, false, "endGameApi", 0, replay));
 }
 
 Routine ApiClass_::endGameApi(Json reply) {
@@ -191,6 +209,15 @@ Routine ApiClass_::endGameApi(Json reply) {
     }
     const std::string code = online::textMember(reply, "code").value_or("");
     log::line("oyun biterken sorun olustu. Error = " + online::shown(code, 40));
+    if (replayNotTaken(code)) {
+        Json r = Json::parse(st.getString(keys::pendingOnlineResult_), nullptr, false);
+        if (r.is_object() && r.contains("replay")) {
+            r.erase("replay");
+            st.setString(keys::pendingOnlineResult_, r.dump());
+            deliverPendingResult();
+            co_return;
+        }
+    }
     if (code == "unexpected_parameter") {
         // A server that knows nothing of match ids: the result goes again in the plain form.
         Json r = Json::parse(st.getString(keys::pendingOnlineResult_), nullptr, false);
