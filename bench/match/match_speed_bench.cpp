@@ -69,11 +69,9 @@ void firstMatchSteps() {
         std::sort(v.begin(), v.end());
         if (!v.empty()) {
             const double median = v[v.size() / 2], p99 = v[std::min(v.size() - 1, v.size() * 99 / 100)], top = v.back();
-            std::printf("first match: %zu physics steps, median %.3f ms, p99 %.3f ms, longest %.3f ms
-", v.size(), median,
+            std::printf("first match: %zu physics steps, median %.3f ms, p99 %.3f ms, longest %.3f ms\n", v.size(), median,
                         p99, top);
-            std::printf("first match steps against the aim (p99 %.1f ms, none over %.1f ms): ratio %.2f and %.2f
-",
+            std::printf("first match steps against the aim (p99 %.1f ms, none over %.1f ms): ratio %.2f and %.2f\n",
                         kAimStepP99Ms, kAimStepMaxMs, kAimStepP99Ms / p99, kAimStepMaxMs / top);
         }
     }
