@@ -9,9 +9,11 @@ namespace {
 uint8_t toByte(float v) { return uint8_t(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
 }  // namespace
 
-Image::Image(int w, int h, const glm::vec4& fill) : width(w), height(h), rgba(size_t(w) * h * 4) {
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) set(x, y, fill);
+Image::Image(int w, int h, const glm::vec4& fill) : width(w), height(h), rgba(size_t(std::max(0, w)) * std::max(0, h) * 4) {
+    // One colour everywhere: its bytes worked out once (an atlas page is four million pixels).
+    const uint8_t px[4] = {toByte(fill.r), toByte(fill.g), toByte(fill.b), toByte(fill.a)};
+    if (px[0] == 0 && px[1] == 0 && px[2] == 0 && px[3] == 0) return;  // the vector starts at zero
+    for (size_t i = 0; i < rgba.size(); i += 4) std::copy_n(px, 4, &rgba[i]);
 }
 
 glm::vec4 Image::get(int x, int y) const {

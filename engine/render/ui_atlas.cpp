@@ -6,7 +6,9 @@
 #include "engine/render/font_raster.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -390,6 +392,8 @@ Atlas* pack(std::vector<FrameJob>& jobs) {
 
 struct AtlasInTheMaking {
     std::vector<FrameJob> jobs;
+    std::atomic<size_t> drawn{0};
+    Atlas* packed = nullptr;
     std::shared_ptr<JobBatch> batch;
 };
 AtlasInTheMaking* g_making = nullptr;
@@ -399,9 +403,20 @@ bool g_atlasBuilt = false;
 
 void prepareUiAtlasInBackground() {
     if (g_making || g_atlasBuilt) return;
-    g_making = new AtlasInTheMaking{frameJobs(), nullptr};
+    g_making = new AtlasInTheMaking;
+    g_making->jobs = frameJobs();
     std::vector<std::function<void()>> work;
-    for (FrameJob& j : g_making->jobs) work.push_back([&j] { j.image = j.make(); });
+    AtlasInTheMaking* m = g_making;
+    for (FrameJob& j : m->jobs)
+        work.push_back([&j, m] {
+            j.image = j.make();
+            m->drawn.fetch_add(1, std::memory_order_release);
+        });
+    // The packing last, once every frame is drawn (the others may still be finishing theirs).
+    work.push_back([m] {
+        while (m->drawn.load(std::memory_order_acquire) < m->jobs.size()) std::this_thread::yield();
+        m->packed = pack(m->jobs);
+    });
     g_making->batch = std::make_shared<JobBatch>(std::move(work), backgroundThreads());
     countBatch(g_making->batch);
 }
@@ -412,7 +427,7 @@ Atlas& uiAtlas() {
         if (g_making) {
             // Started in the background: finish it (lending a hand) and pack what it drew.
             g_making->batch->wait();
-            Atlas* a = pack(g_making->jobs);
+            Atlas* a = g_making->packed;
             g_making->batch.reset();
             delete g_making;
             g_making = nullptr;
