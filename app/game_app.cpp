@@ -122,7 +122,11 @@ int runGame(const AppOptions& opts) {
     std::string serverUrl = opts.server;
     if (serverUrl.empty() && opts.replay.empty()) {
         std::string why;
-        ownServer = server::EmbeddedServer::start({.database = dir / "server.db"}, &why);
+        // It plays results' replays again with this very program before it counts them.
+        std::error_code self;
+        ownServer = server::EmbeddedServer::start(
+            {.database = dir / "server.db", .replayGame = std::filesystem::read_symlink("/proc/self/exe", self).string()},
+            &why);
         if (ownServer) serverUrl = ownServer->baseUrl();
         log::line(ownServer ? "Game server: the game's own at " + serverUrl
                             : "Game server: the game's own could not start (" + why + "); online play is off");

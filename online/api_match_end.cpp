@@ -46,10 +46,14 @@ bool finalRefusal(const std::string& code) {
     return code != "rate_limited" && code != "internal_error" && code != "unexpected_parameter" && code != "busy";
 }
 
-// A server that cannot re-play results (one that knows no replays, or has no game to play them
-// with): the result goes again without its replay.
+// A server that knows no replays, has no game to play them with, or did not get the reported
+// score from this one: the result goes again without its replay, and the server counts it as a
+// result it has not re-played (or refuses it, if it takes only re-played ones). Sending the plain
+// result is what any client could do anyway, so nothing is given away; an honest result is not
+// lost to a replay this build could not play back.
 bool replayNotTaken(const std::string& code) {
-    return code == "unknown_operation" || code == "method_not_allowed" || code == "replay_unavailable";
+    return code == "unknown_operation" || code == "method_not_allowed" || code == "bad_replay" ||
+           code.rfind("replay_", 0) == 0;
 }
 
 }  // namespace

@@ -19,6 +19,9 @@ struct EmbeddedServerOptions {
   std::int64_t seedPlayers = 200;   // demo players added to a store that has no players yet
   int threads = 4;
   int port = 0;  // 0: a free one
+  // The game program that plays a result's replay again before it counts (the game's own
+  // executable); empty: results are taken as they come.
+  std::string replayGame;
 };
 
 class EmbeddedServer {
