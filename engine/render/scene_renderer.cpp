@@ -468,8 +468,21 @@ void SceneRenderer::drawWorld(Scene& scene, double scaledDt, int width, int heig
         glViewport(0, 0, width, height);
     }
 
+    // A camera looking down on the pitch may not see the sky at all: then the clear colour will do.
+    bool skyInView = false;
+    if (cam.drawSky) {
+        const glm::mat4 inv = glm::inverse(viewProj);
+        for (float x : {-1.f, 1.f})
+            for (float y : {-1.f, 1.f}) {
+                glm::vec4 a = inv * glm::vec4(x, y, -1.f, 1.f), b = inv * glm::vec4(x, y, 1.f, 1.f);
+                glm::vec3 d = glm::vec3(b) / b.w - glm::vec3(a) / a.w;
+                if (glm::length(d) > 0 && glm::normalize(d).y > -0.05f) skyInView = true;
+            }
+    }
     glClearColor(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The sky dome surrounds the eye and fills every pixel nothing else does: under it the colour
+    // need not be cleared first (on a software rasteriser that is a pass over the whole frame).
+    glClear(skyInView ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW);  // see kFlipZ
@@ -509,17 +522,6 @@ void SceneRenderer::drawWorld(Scene& scene, double scaledDt, int width, int heig
     }
     drawBatches(programs, false, stats);
 
-    // A camera looking down on the pitch may not see the sky at all: then the clear colour will do.
-    bool skyInView = false;
-    if (cam.drawSky) {
-        const glm::mat4 inv = glm::inverse(viewProj);
-        for (float x : {-1.f, 1.f})
-            for (float y : {-1.f, 1.f}) {
-                glm::vec4 a = inv * glm::vec4(x, y, -1.f, 1.f), b = inv * glm::vec4(x, y, 1.f, 1.f);
-                glm::vec3 d = glm::vec3(b) / b.w - glm::vec3(a) / a.w;
-                if (glm::length(d) > 0 && glm::normalize(d).y > -0.05f) skyInView = true;
-            }
-    }
     if (skyInView) {
         glUseProgram(skyProgram_);
         glm::mat4 rotOnly = view;
