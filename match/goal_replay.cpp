@@ -72,15 +72,14 @@ void GoalReplay::afterFrame() {
         if (scene_) reset(), scene_ = nullptr;
         return;
     }
-    if (scene_ != &e_.scene()) {
+    // A scene built again (a reload) may sit where the old one was: its controller tells them apart.
+    Object* mo = mainObj_.get();
+    if (scene_ != &e_.scene() || !mo) {
         reset();
         scene_ = &e_.scene();
-        hookButton();
-    }
-    Object* mo = mainObj_.get();
-    if (!mo) {
         mo = e_.scene().find("MainObj");
         mainObj_ = mo;
+        if (mo) hookButton();
     }
     MainScript* m = mo ? mo->get<MainScript>() : nullptr;
     if (!m) return;
