@@ -11,6 +11,7 @@
 #include "engine/physics_scene/physics_scene.h"
 #include "engine/random/random.h"
 #include "engine/store/settings_store.h"
+#include "extras/cpu_level.h"
 #include "match/match_runner.h"
 #include "match/goal_replay.h"
 #include "match/replay_file.h"
@@ -154,6 +155,14 @@ int runGame(const AppOptions& opts) {
     parseAdViewer(opts.ads, viewer);
     adNetwork().install(viewer, !opts.headless);
     if (opts.headless) engine.openUrl = [](const std::string& url) { log::line("headless, not opening " + url); };
+
+    // The CPU's level from the command line wins over the stored choice for this run only.
+    if (!opts.cpu.empty()) {
+        CpuLevelOverride levels;
+        bool perSide = false;
+        std::string why;
+        if (parseCpuLevelOption(opts.cpu, levels, perSide, why)) cpuLevelOverride() = levels;
+    }
 
     if (!opts.headless && !opts.replay.empty()) {
         applyReplaySettings(*store, replay.settings);

@@ -2,6 +2,7 @@
 
 #include "app/version.h"
 #include "engine/store/settings_store.h"
+#include "extras/cpu_level.h"
 #include "match/match_runner.h"
 #include "monetisation/ad_network.h"
 #include "monetisation/ad_settings.h"
@@ -95,6 +96,10 @@ bool parseOptions(int argc, char** argv, AppOptions& o, std::string& message, in
     auto* recordOpt = app.add_option("--record", o.record,
                                      "Write the match's replay to this file (default: the data folder's replays, "
                                      "the newest 20 kept)");
+    auto* cpuOpt = app.add_option("--cpu", o.cpu,
+                                  "The CPU's level: easy, normal (the default) or hard; with --mode cpu one per "
+                                  "side, blue first (hard,normal). Ranked online matches and the tournament always "
+                                  "play normal");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -181,6 +186,19 @@ bool parseOptions(int argc, char** argv, AppOptions& o, std::string& message, in
     if (recordOpt->count() && o.mode.empty())
         return refuse(message, exitCode,
                       "--record keeps a match started with --mode; a game from the main menu is not recorded.");
+
+    if (cpuOpt->count()) {
+        CpuLevelOverride levels;
+        bool perSide = false;
+        std::string why;
+        if (!parseCpuLevelOption(o.cpu, levels, perSide, why))
+            return refuse(message, exitCode, why + ", not " + shortQuote(o.cpu) + ".");
+        if (o.mode == "two")
+            return refuse(message, exitCode, "--cpu sets the CPU's level, and a two-player match has no CPU.");
+        if (perSide && o.mode != "cpu")
+            return refuse(message, exitCode, "one level per side (" + shortQuote(o.cpu) +
+                                                 ") is for CPU against CPU; add --mode cpu, or give one level.");
+    }
 
     AdViewer viewer;
     if (!parseAdViewer(o.ads, viewer))

@@ -24,6 +24,7 @@ struct AppOptions {
     std::string ads = "complete";  // headless: how every video ad ends (see --help)
     std::string adGameId;          // the ad network's game identifier, when not the default
     std::string promotedGame;      // the store package the cross-promotion links to, likewise
+    std::string cpu;               // --cpu: the CPU's level, or one per side "blue,red" (cpu mode)
     std::string replay;            // play this replay file instead of a new match
     std::string record;            // write the match's replay to this file (else into the data folder)
 };

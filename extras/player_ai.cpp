@@ -165,8 +165,12 @@ void Player_AI::resetVariables() {
         b->twoplayersBlue_onebuttonmodeKickRelease();
         b->twoplayersRed_onebuttonmodeKickRelease();
     }
+    const CpuLevel was = level, was_ = level_;
     level = chosenLevel(false);
     level_ = chosenLevel(true);
+    if (level != was || level_ != was_)
+        log::line("CPU level: " + std::string(formatCpuLevel(level)) + ", second lane " +
+                  std::string(formatCpuLevel(level_)));
     if (level == CpuLevel::Hard) hard.reset(scene(), firstLaneSide() == Side::Blue);
     if (level_ == CpuLevel::Hard) hard_.reset(scene(), secondLaneSide() == Side::Blue);
     canKick = canKick2 = startWaitFlag = true;
@@ -203,7 +207,7 @@ Routine Player_AI::kickCycle(bool secondLane) {
         releaseRed();
         releaseBlue();
     }
-    co_await WaitForSeconds(easy ? rng().range(1.6f, 4.f) : rng().range(1.f, 2.5f));
+    co_await WaitForSeconds(easy ? rng().range(2.5f, 5.f) : rng().range(1.f, 2.5f));
     (secondLane ? canKick_ : canKick) = true;
 }
 
@@ -212,12 +216,12 @@ Routine Player_AI::kickFunc_() { return kickCycle(true); }
 
 // The easy CPU is slow to react again to a player at the ball.
 Routine Player_AI::canKick2Changer() {
-    co_await WaitForSeconds(level == CpuLevel::Easy ? rng().range(1.2f, 2.5f) : rng().range(0.4f, 1.f));
+    co_await WaitForSeconds(level == CpuLevel::Easy ? rng().range(2.f, 4.f) : rng().range(0.4f, 1.f));
     canKick2 = true;
 }
 
 Routine Player_AI::canKick2Changer_() {
-    co_await WaitForSeconds(level_ == CpuLevel::Easy ? rng().range(1.2f, 2.5f) : rng().range(0.4f, 1.f));
+    co_await WaitForSeconds(level_ == CpuLevel::Easy ? rng().range(2.f, 4.f) : rng().range(0.4f, 1.f));
     canKick2_ = true;
 }
 

@@ -43,12 +43,11 @@ void HardCpuSide::reset(Scene& scene, bool blue) {
         for (int role = 0; role < 2; ++role) press(*b, blue, role, false);
     held_ = {false, false};
     pressedAt_ = {-100.0, -100.0};
+    groundedAt_ = {-1.0, -1.0};
 }
 
-bool HardCpuSide::wantsPress(const Seen& s, bool blue, int role, double now) const {
+bool HardCpuSide::inReach(const Seen& s, bool blue, int role, float& ahead) const {
     const HardCpuTuning& k = hardCpuTuning();
-    if (!s.ready[role]) return false;
-    if (now - pressedAt_[role] < k.rest[role]) return false;
     // Where the ball will be when the boot comes up, from what was seen a reaction time ago:
     // a person at the buttons reads the ball's flight the same way.
     const float tau = float(k.reaction + k.lead);
@@ -56,11 +55,24 @@ bool HardCpuSide::wantsPress(const Seen& s, bool blue, int role, double now) con
     b.y = std::max(0.5f, b.y - 0.5f * kGravity * tau * tau);
     const glm::vec3 p = s.pos[role];
     const float dir = blue ? 1.f : -1.f;
-    const float ahead = dir * (b.z - p.z);
+    ahead = dir * (b.z - p.z);
     const float up = b.y - p.y;
-    if (ahead > -k.behindReach[role] && ahead < k.reach[role] && up < k.height[role]) return true;
+    return ahead > -k.behindReach[role] && ahead < k.reach[role] && up < k.height[role];
+}
+
+bool HardCpuSide::wantsPress(const Seen& s, bool blue, int role, double now) const {
+    const HardCpuTuning& k = hardCpuTuning();
+    if (!s.able[role]) return false;
+    if (now - pressedAt_[role] < k.rest[role]) return false;
+    float ahead = 0;
+    // A press in the air only swings the boot, which sends the ball anywhere: kicks start from
+    // the ground, so the jump carries the player onto the ball. A player off his feet for longer
+    // than a hop lasts is lying down, and swinging the boot is what rolls him back onto them.
+    if (!s.grounded[role]) return now - groundedAt_[role] > 1.0 && now - pressedAt_[role] >= k.period[role];
+    if (inReach(s, blue, role, ahead)) return true;
+    const float dir = blue ? 1.f : -1.f;
     const double since = now - pressedAt_[role];
-    if (ahead >= k.reach[role]) return since >= k.period[role];
+    if (ahead >= k.reach[role]) return since >= k.period[role] && dir * s.pos[role].z < k.advance[role];
     return since >= k.behindPeriod[role];
 }
 
@@ -79,9 +91,11 @@ void HardCpuSide::step(Scene& scene, bool blue, double now) {
         auto* pc = o ? o->get<PlayerController2>() : nullptr;
         if (!pc) return;
         s.pos[role] = o->position();
-        s.ready[role] = (pc->leftLegOnGround || pc->rightLegOnGround) && !pc->isStunnedKafaPunch &&
-                        !(pc->r && pc->r->isKinematic);
+        s.able[role] = !pc->isStunnedKafaPunch && !(pc->r && pc->r->isKinematic);
+        s.grounded[role] = pc->leftLegOnGround || pc->rightLegOnGround;
     }
+    for (int role = 0; role < 2; ++role)
+        if (s.grounded[role] || groundedAt_[role] < 0) groundedAt_[role] = now;
     seen_.push_back(s);
     const double reaction = hardCpuTuning().reaction;
     while (seen_.size() > 1 && seen_[1].t <= now - reaction) seen_.pop_front();
@@ -89,7 +103,10 @@ void HardCpuSide::step(Scene& scene, bool blue, double now) {
 
     for (int role = 0; role < 2; ++role) {
         if (held_[role]) {
-            if (now >= releaseAt_[role]) {
+            // The boot stays up while the ball is still coming onto it.
+            float ahead = 0;
+            const bool keep = now - pressedAt_[role] < hardCpuTuning().holdNear[role] && inReach(late, blue, role, ahead);
+            if (now >= releaseAt_[role] && !keep) {
                 press(*buttons, blue, role, false);
                 held_[role] = false;
             }

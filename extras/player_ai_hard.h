@@ -22,9 +22,12 @@ struct HardCpuTuning {
     std::array<float, 2> behindReach{0.6f, 0.6f};  // a ball this far behind is still met
     std::array<float, 2> height{2.4f, 2.4f};      // ball centre above the player's origin
     std::array<double, 2> hold{0.25, 0.25};       // seconds a kick is held
+    std::array<double, 2> holdNear{0.25, 0.25};   // held up to this long while the ball is in reach
     std::array<double, 2> rest{0.32, 0.32};       // least time from one press to the next
     std::array<double, 2> period{0.75, 0.75};     // rhythm of hops while the ball is out of reach
     std::array<double, 2> behindPeriod{0.75, 10.0};  // hops while the ball is behind the player
+    // No hops towards a ball out of reach once this far up the pitch (0 is the halfway line).
+    std::array<float, 2> advance{100.f, 100.f};
 };
 HardCpuTuning& hardCpuTuning();
 
@@ -40,14 +43,17 @@ private:
         double t = 0;
         glm::vec3 ball{0.f}, ballVelocity{0.f};
         std::array<glm::vec3, 2> pos{};   // keeper, striker
-        std::array<bool, 2> ready{};      // on the ground, standing on his feet, able to jump
+        std::array<bool, 2> able{};       // neither knocked down nor frozen
+        std::array<bool, 2> grounded{};   // a foot on the grass: a press jumps
     };
     std::deque<Seen> seen_;
     std::array<bool, 2> held_{};
     std::array<double, 2> pressedAt_{-100.0, -100.0};
     std::array<double, 2> releaseAt_{0.0, 0.0};
+    std::array<double, 2> groundedAt_{-1.0, -1.0};  // when each player last had a foot down
 
     static void press(PlayerButtonControls& b, bool blue, int role, bool down);
+    bool inReach(const Seen& s, bool blue, int role, float& ahead) const;
     bool wantsPress(const Seen& s, bool blue, int role, double now) const;
 };
 

@@ -9,6 +9,7 @@
 #include "engine/random/random.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/widgets.h"
+#include "extras/cpu_level.h"
 #include "foundation/settings_keys.h"
 #include "match/main_script.h"
 #include "match/main_script_ui.h"
@@ -91,6 +92,7 @@ void Customization::setupOnce() {
     SettingsStore& st = store();
     showPowerUps(st.getInt(keys::powerUpStatus_));
     showWeather(st.getInt(keys::weatherStatus_));
+    showCpuLevel(st.getInt(keys::cpuLevelStatus_));
     st.setInt(keys::sira_customizePanel, 0);
 
     std::array<bool, 40>* tables[4] = {&formalarLockStatusBluePivot, &formalarLockStatusBlueGuard,
@@ -266,6 +268,21 @@ void Customization::WeatherButtonLeft() {
     }
     if (m) m->matchSettingsInitialize();
 }
+
+void Customization::showCpuLevel(int status) {
+    setTexts(cpuLevelTexts, std::string(cpuLevelLabel(cpuLevelFromStored(status))));
+}
+
+void Customization::stepCpuLevel(bool right) {
+    SettingsStore& st = store();
+    const CpuLevel now = cpuLevelFromStored(st.getInt(keys::cpuLevelStatus_));
+    const CpuLevel next = right ? nextCpuLevel(now) : previousCpuLevel(now);
+    st.setInt(keys::cpuLevelStatus_, storedCpuLevel(next));
+    showCpuLevel(storedCpuLevel(next));
+}
+
+void Customization::cpuLevelButtonRight() { stepCpuLevel(true); }
+void Customization::cpuLevelButtonLeft() { stepCpuLevel(false); }
 
 // ---- Random kits --------------------------------------------------------------------------------
 

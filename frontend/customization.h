@@ -81,6 +81,7 @@ public:
     Object* MatchSettingsPanel = nullptr;  // the match settings panel
     std::vector<Object*> powerUpTexts;     // two labels each
     std::vector<Object*> weatherTexts;
+    std::vector<Object*> cpuLevelTexts;    // the CPU's level, beside weather and power-ups
     Curve easeCurveIn;
     Curve easeCurveOut;
     std::vector<Object*> goldBarLabels;           // every label that shows the balance
@@ -148,6 +149,9 @@ public:
     void powerUpButtonLeft();
     void WeatherButtonRight();
     void WeatherButtonLeft();
+    // The CPU's level, kept in the store: right steps easy, normal, hard; left the other way.
+    void cpuLevelButtonRight();
+    void cpuLevelButtonLeft();
 
     // ---- Random kits ---------------------------------------------------------------------------
     void randomCustFormsNormal();
@@ -203,6 +207,8 @@ private:
     void showReadyControl();
     void showWeather(int status);
     void showPowerUps(int status);
+    void showCpuLevel(int status);
+    void stepCpuLevel(bool right);
     void stopClosing();
     Routine closeLineup(bool commit);
     Routine deactivateLater(ObjectRef o, double seconds);

@@ -9,7 +9,8 @@
 // "BlueCustomPanelInButton" and "RedCustomPanelInButton". The display models stand on
 // "LineupStage", a node at the menu camera's pose, so they are seen beside the panel.
 // The match settings ("MatchSettingsPanel"): "WeatherButtonLeft" / "WeatherButtonRight",
-// "powerUpButtonLeft" / "powerUpButtonRight", "StartAfterMatchSettingsButton",
+// "powerUpButtonLeft" / "powerUpButtonRight", "cpuLevelButtonLeft" / "cpuLevelButtonRight",
+// "StartAfterMatchSettingsButton",
 // "backButtonforMatchStartPanelButton". The outfits ("BlueCustomizePanelObj" ->
 // "BlueCustomizePanel", and red): the six arrows of the side named by their operation, the
 // preview figure, and "BlueCustomPanelOutButton" / "RedCustomPanelOutButton".
@@ -256,11 +257,13 @@ void matchSettingsPanel(Scene& s, Object& ui) {
         CustOp leftOp, rightOp;
         float y;
     };
-    const Row rows[2] = {
+    const Row rows[3] = {
         {"WEATHER", "weatherText", "WeatherButtonLeft", "WeatherButtonRight", &Customization::WeatherButtonLeft,
-         &Customization::WeatherButtonRight, 70.f},
+         &Customization::WeatherButtonRight, 90.f},
         {"POWER-UPS", "powerUpText", "powerUpButtonLeft", "powerUpButtonRight", &Customization::powerUpButtonLeft,
-         &Customization::powerUpButtonRight, -45.f},
+         &Customization::powerUpButtonRight, 10.f},
+        {"CPU", "cpuLevelText", "cpuLevelButtonLeft", "cpuLevelButtonRight", &Customization::cpuLevelButtonLeft,
+         &Customization::cpuLevelButtonRight, -70.f},
     };
     for (const Row& r : rows) {
         Object& c = kit::label(s, std::string(r.label) + "Caption", &p, {-210.f, r.y}, r.caption, 32, kSoft);
@@ -425,6 +428,7 @@ void wireLineup(Scene& s) {
     c->MatchSettingsPanel = f("MatchSettingsPanel");
     c->powerUpTexts = {f("powerUpText"), f("powerUpTextS")};
     c->weatherTexts = {f("weatherText"), f("weatherTextS")};
+    c->cpuLevelTexts = {f("cpuLevelText"), f("cpuLevelTextS")};
     if (auto* m = comp<MainScript>(s, "MainObj")) {
         c->easeCurveIn = m->easeCurveIn;
         c->easeCurveOut = m->easeCurveOut;
@@ -469,7 +473,8 @@ void lineupContract(std::vector<ContractItem>& c) {
            "customizemainlabel4", "BackgroundBlue", "BackgroundRed", "_1playerStartButton", "_2playersStartButton",
            "closeCustomizeButton", "BlueCustomPanelInButton", "RedCustomPanelInButton", "lineupGoldLabel",
            "powerUpText", "powerUpTextS", "weatherText", "weatherTextS", "WeatherButtonLeft", "WeatherButtonRight",
-           "powerUpButtonLeft", "powerUpButtonRight", "StartAfterMatchSettingsButton",
+           "powerUpButtonLeft", "powerUpButtonRight", "cpuLevelText", "cpuLevelTextS", "cpuLevelButtonLeft",
+           "cpuLevelButtonRight", "StartAfterMatchSettingsButton",
            "backButtonforMatchStartPanelButton", "BlueCustomPanelOutButton", "RedCustomPanelOutButton"});
     // The outfit panels' preview figures and arrows.
     names({"DummyRedHair", "DummyRedHairOutline", "DummyBlueHair", "DummyBlueHairOutline", "REDCustomizeDummy",

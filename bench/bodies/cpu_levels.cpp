@@ -12,7 +12,15 @@
 // caps a match. A match that does not end counts as a loss for both.
 #include "extras/cpu_level.h"
 #include "extras/player_ai_hard.h"
+#include "engine/random/random.h"
+#include "scenes/scenes.h"
+#include "engine/core/engine.h"
+#include "engine/physics_scene/components.h"
+#include "match/ball_start.h"
+#include "match/main_script.h"
 #include "match/match_runner.h"
+#include "match/player_button_controls.h"
+#include "match/player_controller2.h"
 
 #include <nlohmann/json.hpp>
 
@@ -65,6 +73,8 @@ void tuneFromEnvironment() {
         num(name("BEHIND").c_str(), t.behindReach[r]);
         num(name("HEIGHT").c_str(), t.height[r]);
         num(name("HOLD").c_str(), t.hold[r]);
+        num(name("HOLD_NEAR").c_str(), t.holdNear[r]);
+        num(name("ADVANCE").c_str(), t.advance[r]);
         num(name("REST").c_str(), t.rest[r]);
         num(name("PERIOD").c_str(), t.period[r]);
         num(name("BEHIND_PERIOD").c_str(), t.behindPeriod[r]);
@@ -92,7 +102,11 @@ Result play(const Match& g) {
     if (!script.empty()) std::filesystem::remove(script);
     Result r;
     auto j = nlohmann::json::parse(out.str(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return r;
+    if (j.is_discarded() || !j.is_object()) {
+        std::fprintf(stderr, "seed %llu: no summary: %s%s\n", (unsigned long long)g.seed, err.str().c_str(),
+                     out.str().c_str());
+        return r;
+    }
     r.seconds = j.value("simulatedSeconds", 0.f);
     if (j.value("ended", false)) r.winner = j.value("winner", std::string()) == "blue" ? 'b' : 'r';
     return r;
@@ -164,6 +178,65 @@ Tally againstScript(double period, double hold, CpuLevel level, int seeds, int f
     return t;
 }
 
+// Every touch of the CPU's players in one-player matches against a press rhythm: the player's
+// kick state and time since his last press, and where the ball went; for tuning the hard CPU.
+void touches(double period, double hold, CpuLevel level, int seeds, int first) {
+    for (int k = 0; k < seeds; ++k) {
+        ScratchGame g;
+        Engine& e = g.engine();
+        cpuLevelOverride() = {std::nullopt, level};
+        MatchOptions o;
+        (void)o;
+        rng().seed(uint64_t(first + k));
+        registerScenes(e);
+        e.loadSceneNow(1);
+        e.runFrames(12);
+        auto* m = e.scene().find("MainObj")->get<MainScript>();
+        startMatchMode(*m, "single");
+        auto* b = e.scene().find("ControlButtonsPanel")->get<PlayerButtonControls>();
+        auto* ball = e.scene().find("SoccerBall")->get<ballStart>();
+        const char* names[4] = {"BluePlayer1", "BluePlayer2", "RedPlayer1", "RedPlayer2"};
+        PlayerController2* pc[4];
+        for (int i = 0; i < 4; ++i) pc[i] = e.scene().find(names[i])->get<PlayerController2>();
+        const double t0 = e.clock().time();
+        double nextPress = period, releaseAt = 1e9;
+        std::string last;
+        struct Pending { int who; int frames; float z, y, pz, py; bool shooting; double since; bool ground; };
+        std::vector<Pending> pend;
+        while (!m->gameEndFlag && e.clock().time() - t0 < 600) {
+            const double t = e.clock().time() - t0;
+            if (t >= nextPress) { b->oneplayer_onebuttonmodeKickHold(); releaseAt = t + hold; nextPress += period; }
+            if (t >= releaseAt) { b->oneplayer_onebuttonmodeKickRelease(); releaseAt = 1e9; }
+            e.runFrame(1.0 / 60.0);
+            const std::string& tag = ball->balllastHitTagName;
+            if (tag != last) {
+                last = tag;
+                int who = -1;
+                if (tag.rfind("player1_1", 0) == 0) who = 0;
+                if (tag.rfind("player1_2", 0) == 0) who = 1;
+                if (tag.rfind("player2_1", 0) == 0) who = 2;
+                if (tag.rfind("player2_2", 0) == 0) who = 3;
+                if (who >= 0) {
+                    const float now = float(e.clock().time());
+                    const float lastPress = std::max(pc[who]->isSpammingTime1, pc[who]->isSpammingTime2);
+                    const glm::vec3 p = pc[who]->object()->position(), bp = ball->object()->position();
+                    pend.push_back({who, 6, bp.z, bp.y, p.z, p.y, pc[who]->isShootingNow, now - lastPress,
+                                    pc[who]->leftLegOnGround || pc[who]->rightLegOnGround});
+                }
+            }
+            for (auto it = pend.begin(); it != pend.end();) {
+                if (--it->frames > 0) { ++it; continue; }
+                const float dir = it->who < 2 ? 1.f : -1.f;
+                const glm::vec3 v = ball->r->velocity();
+                std::printf("T %d %d %.2f %d %.2f %.2f %.2f %.2f\n", first + k, it->who, dir * v.z, int(it->shooting),
+                            it->since, dir * (it->z - it->pz), it->y - it->py, float(it->ground));
+                it = pend.erase(it);
+            }
+        }
+        std::printf("M %d %d %d\n", first + k, m->blueTeamScore, m->redTeamScore);
+    }
+}
+
 int usage() {
     std::fprintf(stderr,
                  "usage: bench_bodies_cpu_levels versus BLUE RED [seeds] [first]\n"
@@ -221,6 +294,10 @@ int main(int argc, char** argv) {
         std::printf("press every %.2f s, hold %.2f s, against the %s CPU, seeds %d-%d: unfinished %d, mean %.0f s\n",
                     period, hold, argv[4], first, first + seeds - 1, t.unfinished, t.seconds / t.n);
         printShare("CPU wins", t.cpuWins, t.n);
+        return 0;
+    }
+    if (what == "touches" && argc >= 5) {
+        touches(std::atof(argv[2]), std::atof(argv[3]), levelArg(argv[4]), arg(5, 10), arg(6, 1));
         return 0;
     }
     if (what == "search" && argc >= 3) {

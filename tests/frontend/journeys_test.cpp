@@ -90,6 +90,18 @@ TEST_F(Journeys, ASinglePlayerWinPaysFifty) {
     EXPECT_EQ(keys["isMultiplayer_"], 0);
 }
 
+TEST_F(Journeys, TheCpuLevelChosenOnTheMatchSettingsIsPlayedAndKept) {
+    GameRun r = play("menu_cpu_level.txt", "--seed 5 --until-end --summary");
+    ASSERT_EQ(r.code, 0) << r.output;
+    auto s = summary(r);
+    EXPECT_EQ(s["mode"], "single");
+    EXPECT_EQ(s["ended"], true);
+    EXPECT_EQ(s["winner"], "red");
+    EXPECT_EQ(dump()["cpuLevelStatus_"], 2);
+    EXPECT_NE(log().find("CPU level: hard"), std::string::npos);
+
+}
+
 TEST_F(Journeys, AKitBoughtIsPaidForOwnedByEveryRoleAndWorn) {
     GameRun r = play("menu_kit_bought.txt", "--seed 3 --max-seconds 20");
     ASSERT_EQ(r.code, 0) << r.output;
