@@ -177,8 +177,19 @@ void RenderScaleChooser::frame(double seconds, double budget) {
     window_.clear();
     std::nth_element(s.begin(), s.begin() + long(s.size() / 2), s.end());
     const double median = s[s.size() / 2];
-    if (scale_ >= 1.f && median > budget) scale_ = 0.5f;
-    else if (scale_ < 1.f && median < 0.5 * budget) scale_ = 1.f;
+    if (scale_ >= 1.f) {
+        if (median > budget && !gaveUp_) {
+            fullSizeMedian_ = median;
+            scale_ = 0.5f;
+        }
+    } else if (median > 0.75 * fullSizeMedian_) {
+        // Drawing small and stretching did not pay here (on some rasterisers the stretch costs
+        // what the smaller picture saves): back to full size, for good.
+        scale_ = 1.f;
+        gaveUp_ = true;
+    } else if (median < 0.5 * budget) {
+        scale_ = 1.f;
+    }
 }
 
 int runWindowed(Engine& engine, const WindowOptions& opts) {

@@ -46,7 +46,9 @@ struct WindowOptions {
 // The automatic share of the window the world is drawn at: full size while the median frame
 // of the last second (its drawing and presenting) keeps to the frame-rate budget, half size once
 // it does not, and back to full once half size leaves it at under half the budget (so it does not
-// flip back and forth at the edge). A fixed share above 0 is kept whatever the frames do.
+// flip back and forth at the edge). When half size does not bring the median down by a quarter
+// it goes back to full size for the rest of the run. A fixed share above 0 is kept whatever the
+// frames do.
 class RenderScaleChooser {
 public:
     static constexpr size_t kWindow = 60;  // frames a decision looks back over
@@ -57,6 +59,8 @@ public:
 private:
     float fixed_;
     float scale_ = 1.f;
+    double fullSizeMedian_ = 0;
+    bool gaveUp_ = false;
     std::vector<double> window_;
 };
 

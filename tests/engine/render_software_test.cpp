@@ -77,7 +77,8 @@ TEST(FlatForms, ShowTheSameMarkingsAsTheirPictures) {
 }
 
 // The automatic choice looks at a second of frames at a time: a missed budget halves the scale,
-// only a frame well inside it brings full size back, and a fixed share never moves.
+// only a frame well inside it brings full size back, half size that saves too little is given up
+// for good, and a fixed share never moves.
 TEST(RenderScale, FollowsTheFrameBudgetWithRoomToSpare) {
     const double budget = 1.0 / 60;
     struct Step {
@@ -92,6 +93,7 @@ TEST(RenderScale, FollowsTheFrameBudgetWithRoomToSpare) {
     const Case cases[] = {
         {"keeps to the budget", 0, {{0.010, 1.f}, {0.016, 1.f}}},
         {"misses it, then has room", 0, {{0.020, 0.5f}, {0.010, 0.5f}, {0.007, 1.f}}},
+        {"half size that does not pay", 0, {{0.020, 0.5f}, {0.018, 1.f}, {0.030, 1.f}}},
         {"fixed share", 0.75f, {{0.030, 0.75f}, {0.002, 0.75f}}},
     };
     for (const Case& c : cases) {
