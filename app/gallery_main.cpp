@@ -1,11 +1,15 @@
-// brawlpitch-gallery DIR: plays one seeded CPU-against-CPU match in a window and writes the
-// README's pictures: kick-off, the pause panel, a goal celebration and the winner panel.
+// brawlpitch-gallery DIR [SEED [CAMERA]]: plays one seeded CPU-against-CPU match in a window and
+// writes the README's pictures: kick-off, the pause panel, a goal celebration and the winner panel.
+// With a camera (0, 1 or 2, the order the camera button goes through) it watches the same match
+// through that camera instead and writes camera-N-kickoff.png and camera-N-play.png.
 // Run it under Xvfb where there is no desktop: xvfb-run -s "-screen 0 1280x720x24" ...
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
 #include "engine/random/random.h"
+#include "engine/store/settings_store.h"
 #include "engine/window/screenshot.h"
 #include "engine/window/window_app.h"
+#include "foundation/settings_keys.h"
 #include "match/main_script.h"
 #include "match/match_runner.h"
 #include "scenes/scenes.h"
@@ -15,10 +19,20 @@
 
 using namespace bp;
 
+namespace {
+// A moment of open play in the default seed's first minute, the ball up between the boxes.
+constexpr int kInPlayFrame = 60 * 9;
+}  // namespace
+
 int main(int argc, char** argv) {
     namespace fs = std::filesystem;
     fs::path out = argc > 1 ? argv[1] : "docs/gallery";
     uint64_t seed = argc > 2 ? std::stoull(argv[2]) : 3;
+    const int camera = argc > 3 ? std::stoi(argv[3]) : -1;
+    if (camera > 2) {
+        std::cerr << "brawlpitch-gallery: the cameras are 0, 1 and 2\n";
+        return 2;
+    }
     fs::create_directories(out);
     ScratchGame game;
     if (!game.ok()) {
@@ -46,12 +60,26 @@ int main(int argc, char** argv) {
         // After 12 frames, as the headless runner and `brawlpitch --mode` start it.
         auto frames = std::make_shared<int>(0);
         en.endOfFrame.push_back([&, frames] {
-            if (++*frames == 12) startMatchMode(*m, "cpu");
+            if (++*frames != 12) return;
+            startMatchMode(*m, "cpu");
+            if (camera >= 0) {
+                en.store->setInt(keys::currentCam_, camera);
+                m->CheckCam();
+            }
         });
         auto draw = en.render;
         en.render = [&, draw] {
             if (draw) draw();
             ++frame;
+            if (camera >= 0) {
+                const std::string name = "camera-" + std::to_string(camera);
+                if (frame == 12 + 90) shoot((name + "-kickoff.png").c_str());
+                if (frame == 12 + kInPlayFrame) {
+                    shoot((name + "-play.png").c_str());
+                    en.quit();
+                }
+                return;
+            }
             if (frame == 12 + 90 && !kickoff) kickoff = true, shoot("kickoff.png");
             if (frame == 12 + 200 && !pause) {
                 m->stopFunction();
@@ -75,5 +103,6 @@ int main(int argc, char** argv) {
         };
     };
     int rc = runWindowed(e, w);
+    if (camera >= 0) return rc;
     return rc != 0 ? rc : (kickoff && pause && goal && winner ? 0 : 1);
 }

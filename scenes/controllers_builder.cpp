@@ -1,10 +1,12 @@
 // The objects that carry the game's controllers, the cameras and light, the sound sources, the
 // weather and the crowds in the stands.
 #include "engine/audio/audio_source.h"
+#include "extras/camera_framing.h"
 #include "extras/crowd_control.h"
 #include "extras/effect_controller.h"
 #include "extras/effect_controller_ball.h"
 #include "extras/fps_display.h"
+#include "extras/goal_fade.h"
 #include "extras/player_ai.h"
 #include "frontend/customization.h"
 #include "match/main_script.h"
@@ -21,11 +23,17 @@ using namespace tuning;
 
 namespace {
 
+// The lens rests at 50 degrees in the menu (the line-up and online figures stand in front of it
+// by that); in a match the framing opens and shifts it to hold the play. The nearest thing a
+// match camera looks at is a keeper a few metres off, so the near plane can sit well out.
 Object& camera(Scene& s, const char* name, const char* camId, glm::vec3 pos, float pitch, float yaw) {
     Object& o = kit::node(s, name, nullptr, pos);
     o.setEulerAngles({pitch, yaw, 0.f});
-    o.add<Camera>().fieldOfView = 50.f;
+    auto& lens = o.add<Camera>();
+    lens.fieldOfView = 50.f;
+    lens.nearPlane = 0.3f;
     o.add<FPSDisplay>().camId = camId;
+    o.add<CameraFraming>();  // after the camera motion: it frames from where the camera got to
     return o;
 }
 
@@ -95,6 +103,8 @@ void buildControllers(Scene& s) {
     camera(s, "InGameCamera", "inGameCam1", {2.84f, 4.587f, -9.36f}, 22.f, -18.f);
     camera(s, "Main Camera", "ChaseCam1", {14.4f, 12.7f, -13.12f}, 36.f, -52.f);
     camera(s, "WideCamera", "", {16.f, 6.5f, 0.f}, 18.f, -90.f);
+    for (const char* goal : {"Kale_Blue", "Kale_Red"})
+        if (Object* g = s.findAny(goal)) g->add<GoalFade>();
 
     Object& light = kit::node(s, "Directional Light");
     auto& l = light.add<Light>();

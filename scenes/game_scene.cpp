@@ -1,8 +1,10 @@
 #include "scenes/game_scene.h"
 
+#include "extras/camera_framing.h"
 #include "extras/effect_controller.h"
 #include "extras/effect_controller_ball.h"
 #include "extras/fps_display.h"
+#include "extras/goal_fade.h"
 #include "extras/power_ups.h"
 #include "match/ball_start.h"
 #include "match/goal_script.h"
@@ -77,6 +79,17 @@ void wireGameScene(Scene& s) {
             f->soundSources_ = sources;
             f->blue1 = blue1;
             f->red1 = red1;
+        }
+    // Who the cameras frame and the nets must not hide.
+    std::vector<Object*> inPlay;
+    for (Object* o : {blue1, blue2, red1, red2, ball})
+        if (o) inPlay.push_back(o);
+    for (const char* n : {"Main Camera", "InGameCamera", "WideCamera"})
+        if (auto* f = comp<CameraFraming>(s, n)) f->subjects = inPlay;
+    for (const char* n : {"Kale_Blue", "Kale_Red"})
+        if (auto* f = comp<GoalFade>(s, n)) {
+            f->watched = inPlay;
+            f->cameras = {s.findAny("InGameCamera"), s.findAny("Main Camera"), s.findAny("WideCamera")};
         }
     if (auto* fx = comp<effectController>(s, "effectSource")) fx->m = main;
     if (auto* fx = comp<effectControllerBall>(s, "effectSourceBall")) fx->m = main;

@@ -27,6 +27,9 @@ public:
 class Camera : public Cloneable<Camera> {
 public:
     float fieldOfView = 60.f;        // vertical, degrees
+    // An off-centre lens: the picture's centre moved across the frame, in half-frames (NDC), with
+    // the eye and the way it looks unchanged, as a wider picture cropped off its middle would be.
+    glm::vec2 lensShift{0.f};
     float nearPlane = 0.1f;
     float farPlane = 500.f;
     int depth = 0;                   // among live cameras the highest depth draws

@@ -385,7 +385,8 @@ void SceneRenderer::drawWorld(Scene& scene, double scaledDt, int width, int heig
     Camera& cam = *camera_;
     const float aspect = float(width) / float(std::max(1, height));
     const glm::mat4 view = viewOf(cameraWorld_);
-    const glm::mat4 proj = glm::perspective(glm::radians(fittedFieldOfView(cam.fieldOfView, aspect)), aspect,
+    const glm::mat4 proj = glm::translate(glm::mat4(1.f), glm::vec3(cam.lensShift, 0.f)) *
+                           glm::perspective(glm::radians(fittedFieldOfView(cam.fieldOfView, aspect)), aspect,
                                             std::max(0.001f, cam.nearPlane), std::max(cam.nearPlane + 0.01f, cam.farPlane));
     const glm::mat4 viewProj = proj * view;
 
