@@ -105,7 +105,9 @@ TEST(RenderScale, FollowsTheFrameBudgetWithRoomToSpare) {
             chooser.frame(s.frameSeconds, budget);
             EXPECT_EQ(chooser.scale(), s.scaleAfter) << "after a second of " << s.frameSeconds << " s frames";
             // Nothing changes before the second is out.
-            if (&s == &c.seconds.front()) EXPECT_EQ(before, c.fixed > 0 ? c.fixed : 1.f);
+            if (&s == &c.seconds.front()) {
+                EXPECT_EQ(before, c.fixed > 0 ? c.fixed : 1.f);
+            }
         }
     }
 }
