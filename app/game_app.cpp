@@ -169,7 +169,8 @@ int runGame(const AppOptions& opts) {
         setCpuLevelsOfRun(replay.cpu);
         AppOptions shown = opts;
         shown.mode = replay.mode;  // the window starts the match the replay kept
-        WindowReplayPlayer player(engine, replay);
+        GoalReplay goal(engine);
+        WindowReplayPlayer player(engine, replay, &goal);
         return runWindow(engine, shown);
     }
     if (!opts.headless) {

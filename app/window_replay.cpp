@@ -170,7 +170,8 @@ void watchGoalReplayInWindow(Engine& engine, GoalReplay& goal) {
     engine.standIn = [&goal](double dt) { return goal.standIn(dt); };
 }
 
-WindowReplayPlayer::WindowReplayPlayer(Engine& engine, const ReplayFile& replay) : e_(engine), replay_(replay) {
+WindowReplayPlayer::WindowReplayPlayer(Engine& engine, const ReplayFile& replay, GoalReplay* goal)
+    : e_(engine), replay_(replay), goal_(goal) {
     e_.standIn = [this](double dt) { return frame(dt); };
 }
 
@@ -179,7 +180,7 @@ WindowReplayPlayer::~WindowReplayPlayer() {
     feed_.reset();
 }
 
-bool WindowReplayPlayer::frame(double) {
+bool WindowReplayPlayer::frame(double realDt) {
     if (nested_) return false;  // a frame of the replay, run from below
     // The window's input step is the replay's from the first frame on (it is set by then).
     if (!feed_) feed_ = std::make_unique<ReplayFeed>(e_, replay_);
@@ -195,9 +196,13 @@ bool WindowReplayPlayer::frame(double) {
             case SDLK_RIGHT:
             case SDLK_f: speed_ = std::min(16, speed_ * 2); break;
             case SDLK_LEFT: speed_ = std::max(1, speed_ / 2); break;
+            case SDLK_RETURN:
+                if (goal_) goal_->skip();
+                break;
             default: break;
         }
     }
+    if (!paused_ && goal_ && goal_->standIn(realDt)) return true;
     if (paused_ || !feed_->more()) {
         if (e_.render) e_.render();  // the same picture, held
         return true;

@@ -21,9 +21,10 @@ void watchGoalReplayInWindow(Engine& engine, GoalReplay& goal);
 // Plays a replay in the window from the game scene's first frame, each frame with the time and
 // inputs it had; the window's own keys steer the viewing only: Space or P pauses, the right arrow
 // (or F) doubles the speed up to 16x, the left arrow halves it, Escape or closing the window leaves.
+// With a goal replay, the goal replays the player watched are shown again (Enter skips one).
 class WindowReplayPlayer {
 public:
-    WindowReplayPlayer(Engine& engine, const ReplayFile& replay);
+    WindowReplayPlayer(Engine& engine, const ReplayFile& replay, GoalReplay* goal = nullptr);
     ~WindowReplayPlayer();
     WindowReplayPlayer(const WindowReplayPlayer&) = delete;
     WindowReplayPlayer& operator=(const WindowReplayPlayer&) = delete;
@@ -33,6 +34,7 @@ private:
     Engine& e_;
     const ReplayFile& replay_;
     std::unique_ptr<ReplayFeed> feed_;
+    GoalReplay* goal_;
     bool nested_ = false, paused_ = false;
     int speed_ = 1;
 };

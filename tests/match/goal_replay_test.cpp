@@ -9,6 +9,7 @@
 #include "match/replay_file.h"
 #include "match/replay_recorder.h"
 
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -31,6 +32,7 @@ struct Watched {
     size_t ringBytes = 0;
     std::set<float> ballZShown;     // the ball where the replay drew it
     bool cameraMoved = false;       // the replay's camera, somewhere no game camera stands
+    float lookAtBall = 1.f, upright = 1.f;  // the least of each over the frames shown
 };
 
 // A CPU match with replays on whose player taps the replay button at the first goal; `watch`
@@ -54,7 +56,12 @@ Watched play(bool watch, long skipAfter = -1) {
             if (!goal->watching()) return;
             Object* ball = g.engine().scene().find("MainObj")->get<MainScript>()->_Top;
             r.ballZShown.insert(ball->position().z);
-            if (Object* cam = g.engine().scene().find("Main Camera"); cam && cam->position().x > 13.f) r.cameraMoved = true;
+            if (Object* cam = g.engine().scene().find("Main Camera"); cam && cam->position().x > 13.f) {
+                r.cameraMoved = true;
+                // Looking at the ball, the right way up.
+                r.lookAtBall = std::min(r.lookAtBall, glm::dot(cam->forward(), glm::normalize(ball->position() - cam->position())));
+                r.upright = std::min(r.upright, cam->up().y);
+            }
         };
     }
     MatchOptions o;
@@ -91,7 +98,10 @@ TEST(GoalReplay, AWatchedReplayLeavesTheMatchAsItWouldHaveBeen) {
     EXPECT_GT(watched.shown, long(GoalReplay::kBefore * 60));
     EXPECT_GT(watched.ballZShown.size(), 30u) << "the ball moves in the replay";
     EXPECT_TRUE(watched.cameraMoved) << "the replay is seen from the side of the pitch";
+    EXPECT_GT(watched.lookAtBall, 0.98f);
+    EXPECT_GT(watched.upright, 0.8f);
     EXPECT_LT(watched.ringBytes, 400u * 1024u);
+    RecordProperty("ringBytes", std::to_string(watched.ringBytes));
     EXPECT_EQ(watched.summary, without.summary);
 
     // The replay file of the watched match plays the same match again, without anyone watching.
