@@ -81,7 +81,9 @@ std::string shortened(std::string_view text, size_t maxChars) {
     size_t cut = 0, chars = 0;
     while (cut < text.size() && chars < maxChars) {
         ++cut;
-        while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) ++cut;
+        // A character has at most three continuation bytes: a longer run is not UTF-8, and counted
+        // as one character it would carry a whole hostile line into the message.
+        for (int k = 0; k < 3 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80; ++k) ++cut;
         ++chars;
     }
     if (cut >= text.size()) return std::string(text);
