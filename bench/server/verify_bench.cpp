@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
   for (int s = 1; int(played.size()) < matches; ++s) {
     if (s > 4 * matches) {
       std::cerr << "too few seeds gave a finished match\n";
+      fs::remove_all(dir);
       return 1;
     }
     Match m = play(game, dir, s);
