@@ -6,11 +6,14 @@
 
 #include "extras/cpu_level.h"
 #include "extras/player_ai.h"
+#include "engine/input/input.h"
 #include "engine/ui/widgets.h"
 #include "foundation/settings_keys.h"
 #include "frontend/customization.h"
 #include "match/match_runner.h"
+#include "monetisation/tarvok_ads.h"
 
+#include <SDL2/SDL.h>
 #include <nlohmann/json.hpp>
 
 #include <string>
@@ -124,6 +127,64 @@ TEST(CpuLevel, TheChooserShowsTheStoredLevelAndSteps) {
     c->cpuLevelButtonLeft();
     EXPECT_EQ(text(), "NORMAL");
     EXPECT_EQ(g.store().getInt(keys::cpuLevelStatus_), 0);
+}
+
+// The chooser is reached without a pointer: the arrow keys or a controller's d-pad move the focus
+// onto its right arrow, and Enter or the controller's A steps normal to hard.
+TEST(CpuLevel, TheChooserTakesTheKeyboardAndAController) {
+    struct Case {
+        const char* what;
+        std::function<void(int)> nav;  // 0 down, 1 right
+        std::function<void()> click;
+    };
+    auto key = [](SDL_Keycode k) {
+        SDL_Event ev{};
+        ev.type = SDL_KEYDOWN;
+        ev.key.keysym.sym = k;
+        Input::handle(ev);
+        ev.type = SDL_KEYUP;
+        Input::handle(ev);
+    };
+    auto pad = [](int b) {
+        Input::controllerButton(0, b, true);
+        Input::controllerButton(0, b, false);
+    };
+    const Case cases[] = {
+        {"keyboard", [&](int d) { key(d ? SDLK_RIGHT : SDLK_DOWN); }, [&] { key(SDLK_RETURN); }},
+        {"controller", [&](int d) { pad(d ? SDL_CONTROLLER_BUTTON_DPAD_RIGHT : SDL_CONTROLLER_BUTTON_DPAD_DOWN); },
+         [&] { pad(SDL_CONTROLLER_BUTTON_A); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameScene g;
+        Input::reset();
+        Input::setScreen(ScreenFit::of(1280, 720));
+        // The first start's reward panel and the promotion panel are closed as a player would.
+        if (g.m->dailyRewardOpenFlag) g.m->dailyRewPanelClose();
+        g.seconds(0.6);
+        g.find("TarvokAds")->get<tarvok_ads>()->reklamKapa();
+        g.seconds(0.6);
+        g.find("MainObj")->get<Customization>()->MatchSettingsPanelPanelIn();
+        g.seconds(0.6);
+        auto focus = [] {
+            Object* o = Input::focusHighlight();
+            return o ? o->name() : std::string();
+        };
+        for (int i = 0; i < 8 && focus().rfind("cpuLevel", 0) != 0; ++i) {
+            c.nav(0);
+            g.frames(1);
+        }
+        for (int i = 0; i < 4 && focus() != "cpuLevelButtonRight"; ++i) {
+            c.nav(1);
+            g.frames(1);
+        }
+        ASSERT_EQ(focus(), "cpuLevelButtonRight");
+        c.click();
+        g.frames(3);
+        EXPECT_EQ(g.store().getInt(keys::cpuLevelStatus_), 2);
+        EXPECT_EQ(g.findAny("cpuLevelText")->get<Label>()->text, "HARD");
+        Input::reset();
+    }
 }
 
 TEST(CpuLevel, TheCommandLineRefusesWhatItCannotDo) {
