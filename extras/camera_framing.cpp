@@ -29,24 +29,27 @@ struct Box {
     }
 };
 
-// Every opaque drawn part under `o` whose middle is above `floorY`, in the camera's view as
-// tangents: corner by corner when `exact`, else as the ball around its box (near enough far off).
-void addDrawn(const Object& o, const glm::vec3& eye, const glm::quat& toView, float floorY, bool exact, Box& box) {
+// Every opaque drawn part of `o` and of its children (the body parts; what they wear stays inside
+// the margin) whose middle is above `floorY`, in the camera's view as tangents: corner by corner
+// when `exact`, else as the ball around its box (near enough far off).
+void addDrawn(const Object& o, const glm::vec3& eye, const glm::quat& toView, float floorY, bool exact, Box& box,
+              int depth = 1) {
     if (!o.activeSelf()) return;
     if (const auto* mr = o.get<MeshRenderer>(); mr && mr->enabled() && mr->color.a >= 0.999f) {  // no blob shadows
-        const glm::mat4 model = glm::scale(glm::translate(o.worldMatrix(), mr->offset), mr->size);
-        const glm::vec3 middle(model[3]);
+        const glm::mat4& world = o.worldMatrix();
+        const glm::vec3 middle(world * glm::vec4(mr->offset, 1.f));
         if (middle.y <= floorY) {
         } else if (exact) {
+            const glm::mat4 model = glm::scale(glm::translate(world, mr->offset), mr->size);
             for (int c = 0; c < 8; ++c) {
                 glm::vec3 corner((c & 1) ? 0.5f : -0.5f, (c & 2) ? 0.5f : -0.5f, (c & 4) ? 0.5f : -0.5f);
                 glm::vec3 v = toView * (glm::vec3(model * glm::vec4(corner, 1.f)) - eye);
                 if (v.z > kNearest) box.add({v.x / v.z, v.y / v.z});
             }
         } else {
-            const float radius = 0.5f * std::sqrt(glm::dot(glm::vec3(model[0]), glm::vec3(model[0])) +
-                                                  glm::dot(glm::vec3(model[1]), glm::vec3(model[1])) +
-                                                  glm::dot(glm::vec3(model[2]), glm::vec3(model[2])));
+            glm::vec3 axes2;
+            for (int i = 0; i < 3; ++i) axes2[i] = glm::dot(glm::vec3(world[i]), glm::vec3(world[i])) * mr->size[i] * mr->size[i];
+            const float radius = 0.5f * std::sqrt(axes2.x + axes2.y + axes2.z);
             const glm::vec3 v = toView * (middle - eye);
             if (v.z > kNearest + radius) {
                 const glm::vec2 at(v.x / v.z, v.y / v.z);
@@ -56,16 +59,19 @@ void addDrawn(const Object& o, const glm::vec3& eye, const glm::quat& toView, fl
             }
         }
     }
-    for (const Object* c : o.children()) addDrawn(*c, eye, toView, floorY, exact, box);
+    if (depth > 0)
+        for (const Object* c : o.children()) addDrawn(*c, eye, toView, floorY, exact, box, depth - 1);
 }
 
-// The height of the highest middle of an opaque drawn part under `o`.
+// The height of the highest middle of an opaque drawn part of `o` or of its children.
 float topOf(const Object& o) {
     float top = o.position().y;
     if (!o.activeSelf()) return top;
     if (const auto* mr = o.get<MeshRenderer>(); mr && mr->enabled() && mr->color.a >= 0.999f)
         top = std::max(top, (o.worldMatrix() * glm::vec4(mr->offset, 1.f)).y);
-    for (const Object* c : o.children()) top = std::max(top, topOf(*c));
+    for (const Object* c : o.children())
+        if (const auto* m = c->get<MeshRenderer>(); c->activeSelf() && m && m->enabled() && m->color.a >= 0.999f)
+            top = std::max(top, (c->worldMatrix() * glm::vec4(m->offset, 1.f)).y);
     return top;
 }
 

@@ -54,6 +54,10 @@ void GoalFade::refresh() {
     if (pieces_.empty())
         for (Object* c : object()->children())
             if (auto* mr = c->get<MeshRenderer>()) pieces_.push_back({c, mr->color.a, mr->texture == "net"});
+    // The pieces move only with their goal (a power-up resizes it).
+    const glm::mat4 goal = object()->worldMatrix();
+    if (goal == goalWorld_) return;
+    goalWorld_ = goal;
     lo_ = glm::vec3(1e9f);
     hi_ = glm::vec3(-1e9f);
     for (Piece& p : pieces_) {

@@ -37,6 +37,7 @@ private:
     bool hiddenBehind(const Piece& p, const glm::vec3& eye) const;
     std::vector<Piece> pieces_;  // found on the first frame: each drawn child and its own alpha
     glm::vec3 lo_{0.f}, hi_{0.f};  // around every piece, so a look that passes wide is one test
+    glm::mat4 goalWorld_{0.f};     // the goal's pose the pieces were last worked out for
     std::vector<glm::vec3> points_;
 };
 
