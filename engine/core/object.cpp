@@ -101,6 +101,7 @@ void Object::setParent(Object* p, bool keepWorldPose) {
     from.erase(std::remove(from.begin(), from.end(), this), from.end());
     parent_ = p;
     touch();
+    scaleStamp_ = stamp_;
     (p ? p->children_ : scene_->roots_).push_back(this);
     if (keepWorldPose) {
         setPosition(wp);

@@ -44,6 +44,14 @@ public:
         return s;
     }
 
+    // The newest change of a local scale up the chain (or of a parent): the world scale is a
+    // product of local scales alone, so unchanged means lossyScale() is what it was.
+    uint64_t scaleChainStamp() const {
+        uint64_t s = 0;
+        for (const Object* o = this; o; o = o->parent_) s = s > o->scaleStamp_ ? s : o->scaleStamp_;
+        return s;
+    }
+
     // Activation.
     bool activeSelf() const { return active_; }
     bool activeInHierarchy() const;
@@ -75,6 +83,7 @@ public:
     void setLocalScale(const glm::vec3& s) {
         localScale_ = s;
         touch();
+        scaleStamp_ = stamp_;
     }
     glm::vec3 localEulerAngles() const;  // degrees, each in [0, 360)
     void setLocalEulerAngles(const glm::vec3& degrees);
@@ -172,6 +181,7 @@ private:
     mutable std::vector<std::pair<const std::type_info*, void*>> found_;
     uint64_t stamp_ = ++g_stamp_;
     uint64_t labelStamp_ = ++g_stamp_;
+    uint64_t scaleStamp_ = ++g_stamp_;
     mutable uint64_t cachedAt_ = 0;
     mutable glm::mat4 worldMatrix_{1.f};
     mutable glm::quat worldRot_{1.f, 0.f, 0.f, 0.f};

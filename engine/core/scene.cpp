@@ -72,6 +72,7 @@ Object& Scene::cloneTree(const Object& src, Object* parent, std::vector<Behaviou
     o.localRot_ = src.localRot_;
     o.localScale_ = src.localScale_;
     o.touch();
+    o.scaleStamp_ = o.stamp_;
     for (auto& c : src.components_) {
         auto copy = c->clone();
         copy->live_ = false;
@@ -86,6 +87,7 @@ Object& Scene::cloneTree(const Object& src, Object* parent, std::vector<Behaviou
             b->createdCalled_ = false;
             b->order_ = nextOrder_++;
             behaviours_.push_back(b);
+            ++behavioursVersion_;
             made.push_back(b);
         }
     }
@@ -119,6 +121,7 @@ void Scene::registerComponent(Component* c) {
         checkHooks(b);
         b->order_ = nextOrder_++;
         behaviours_.push_back(b);
+        ++behavioursVersion_;
         if (awake_) {
             b->createdCalled_ = true;
             b->created();
@@ -132,7 +135,10 @@ void Scene::setLive(Component* c, bool live) {
     // Before the scene is awake nothing is live yet; awake() switches everything on at once.
     if (live && !awake_) return;
     c->live_ = live;
-    if (c->isBehaviour()) ++g_behaviourEpoch_;
+    if (c->isBehaviour()) {
+        ++g_behaviourEpoch_;
+        if (live) mayStart_ = true;
+    }
     if (live) {
         c->onEnable();
     } else {
@@ -201,7 +207,11 @@ void Scene::flushDestroyed() {
         for (auto* o : batch)
             if (resolveObject(o->id()) == o) destroyNow(o);
     }
-    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
+    const auto gone = std::remove(behaviours_.begin(), behaviours_.end(), nullptr);
+    if (gone != behaviours_.end()) {
+        behaviours_.erase(gone, behaviours_.end());
+        ++behavioursVersion_;
+    }
 }
 
 bool Scene::treeBefore(const Object* a, const Object* b) const {
@@ -262,7 +272,9 @@ void Scene::forEach(const std::function<void(Object&)>& fn, bool activeOnly) con
 }
 
 void Scene::runStarts() {
-    if (!awake_) return;
+    if (!awake_ || !mayStart_) return;
+    // Nothing went live since the last pass: nothing can be waiting for its start.
+    mayStart_ = false;
     // start() runs once, before the first update, for live behaviours, in creation order.
     for (size_t i = 0; i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
@@ -274,22 +286,41 @@ void Scene::runStarts() {
 }
 
 template <class F>
-void Scene::dispatch(uint16_t hook, F&& f) {
-    const size_t n = behaviours_.size();  // behaviours made during the pass wait for the next one
-    for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b && b->live_ && b->started_ && b->hears(hook)) f(*b);
+void Scene::dispatch(uint16_t hook, HookList& list, F&& f) {
+    // Only the few behaviours that have the hook at all are walked: which those are changes only
+    // when behaviours come or go. Positions in behaviours_ hold until it is compacted, which never
+    // happens during a pass; a pass inside a pass of the same hook walks the whole list.
+    if (list.version != behavioursVersion_ && dispatchDepth_ == 0) {
+        list.at.clear();
+        for (size_t i = 0; i < behaviours_.size(); ++i)
+            if (behaviours_[i] && behaviours_[i]->hears(hook)) list.at.push_back(uint32_t(i));
+        list.version = behavioursVersion_;
     }
+    ++dispatchDepth_;
+    if (list.version == behavioursVersion_) {
+        // Behaviours made during the pass are not in the list: they wait for the next one.
+        for (size_t k = 0; k < list.at.size(); ++k) {
+            Behaviour* b = behaviours_[list.at[k]];
+            if (b && b->live_ && b->started_) f(*b);
+        }
+    } else {
+        const size_t n = behaviours_.size();
+        for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
+            Behaviour* b = behaviours_[i];
+            if (b && b->live_ && b->started_ && b->hears(hook)) f(*b);
+        }
+    }
+    --dispatchDepth_;
 }
 
 void Scene::runFixedUpdate() {
-    dispatch(kHookFixedUpdate, [](Behaviour& b) { b.fixedUpdate(); });
+    dispatch(kHookFixedUpdate, hookLists_[0], [](Behaviour& b) { b.fixedUpdate(); });
 }
 void Scene::runUpdate() {
-    dispatch(kHookUpdate, [](Behaviour& b) { b.update(); });
+    dispatch(kHookUpdate, hookLists_[1], [](Behaviour& b) { b.update(); });
 }
 void Scene::runLateUpdate() {
-    dispatch(kHookLateUpdate, [](Behaviour& b) { b.lateUpdate(); });
+    dispatch(kHookLateUpdate, hookLists_[2], [](Behaviour& b) { b.lateUpdate(); });
 }
 
 // Component helpers that need the scene.

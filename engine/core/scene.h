@@ -79,8 +79,12 @@ private:
     bool treeBefore(const Object* a, const Object* b) const;
     Object& cloneTree(const Object& src, Object* parent, std::vector<Behaviour*>& made);
     void destroyNow(Object* o);
+    struct HookList {
+        uint64_t version = ~uint64_t(0);
+        std::vector<uint32_t> at;  // positions in behaviours_ of those with the hook
+    };
     template <class F>
-    void dispatch(uint16_t hook, F&& f);
+    void dispatch(uint16_t hook, HookList& list, F&& f);
 
     static inline uint64_t g_behaviourEpoch_ = 1;
     Engine* engine_;
@@ -88,11 +92,15 @@ private:
     ObjectId nextId_ = 1;
     uint64_t nextOrder_ = 1;
     bool awake_ = false;
+    bool mayStart_ = true;  // a behaviour went live since the last pass of starts
     std::unordered_map<ObjectId, std::unique_ptr<Object>> byId_;
     std::vector<Object*> roots_;
     Index byName_;  // creation order
     Index byTag_;
     std::vector<Behaviour*> behaviours_;  // creation order; nulls compacted after dispatch
+    uint64_t behavioursVersion_ = 0;      // goes up when behaviours_ grows or is compacted
+    HookList hookLists_[3];               // fixed update, update, late update
+    int dispatchDepth_ = 0;
     std::vector<Object*> toDestroy_;
 };
 

@@ -27,7 +27,12 @@ void Body::setOwner(std::uint64_t owner) {
     if (auto* b = lookupBody(h_)) b->owner = owner;
 }
 
-glm::vec3 Body::position() const { return pose().position; }
+glm::vec3 Body::position() const {
+    // The pivot's origin alone, worked out as the whole pivot works it out (the same products, so
+    // the same bits), without turning its basis into a rotation nobody asked for.
+    auto* b = lookupBody(h_);
+    return b ? gl(b->rb->getWorldTransform()(b->comFrameInv.getOrigin())) : glm::vec3(0.f);
+}
 glm::quat Body::rotation() const { return pose().rotation; }
 
 Pose Body::pose() const {

@@ -113,6 +113,7 @@ private:
     Unshared<uint64_t> builtLabel_;   // the object's labelStamp() when built
     Unshared<uint64_t> seenChain_;    // its chainStamp() when last found where it was built
     Unshared<glm::vec3> builtScale_;
+    Unshared<uint64_t> builtScaleStamp_;  // the object's scaleChainStamp() when built
     Unshared<glm::vec3> builtPos_;
     Unshared<glm::quat> builtRot_;
     Unshared<ObjectId> bodyOwner_;

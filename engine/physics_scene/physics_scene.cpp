@@ -135,12 +135,13 @@ phys::ColliderDesc fullDesc(const Collider& c, const PhysicMaterial& m) {
 
 // Whether the collider still is what was built, checked every step: no copies, and the name and
 // tag by their stamp rather than by their letters.
-bool unchanged(const Collider& c, const phys::ColliderDesc& b, uint64_t builtLabel) {
+bool unchanged(const Collider& c, const phys::ColliderDesc& b, uint64_t builtLabel, uint64_t builtScaleStamp) {
     const Object& o = *c.object();
     const PhysicMaterial& m = c.material;
     return c.isTrigger == b.isTrigger && m.friction == b.material.friction && m.bounciness == b.material.bounciness &&
            m.frictionCombine == b.material.frictionCombine && m.bounceCombine == b.material.bounceCombine &&
-           o.labelStamp() == builtLabel && c.sameShape(b) && o.lossyScale() == b.scale;
+           o.labelStamp() == builtLabel && c.sameShape(b) &&
+           (o.scaleChainStamp() == builtScaleStamp || o.lossyScale() == b.scale);
 }
 }  // namespace
 
@@ -165,6 +166,7 @@ void PhysicsScene::buildCollider(Collider* c) {
         c->bodyOwner_.v = 0;
     }
     c->builtScale_.v = o.lossyScale();
+    c->builtScaleStamp_.v = o.scaleChainStamp();
     c->builtPos_.v = o.position();
     c->builtRot_.v = o.rotation();
     c->builtLabel_.v = o.labelStamp();
@@ -225,7 +227,7 @@ void PhysicsScene::syncIn() {
         RigidBody* rb = cachedBodyFor(*c);
         ObjectId want = rb ? rb->object()->id() : 0;
         // Our handles are emptied when their thing goes (removeBody, removeCollider).
-        bool rebuild = !c->handle_.v.held() || want != c->bodyOwner_.v || !unchanged(*c, c->built_.v, c->builtLabel_.v);
+        bool rebuild = !c->handle_.v.held() || want != c->bodyOwner_.v || !unchanged(*c, c->built_.v, c->builtLabel_.v, c->builtScaleStamp_.v);
         // Standalone colliders follow their object; those on a body ride with it. Nothing above
         // a collider touched since it was last seen where it was built: it has not moved.
         if (!rebuild && want == 0) {

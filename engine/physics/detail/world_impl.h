@@ -141,6 +141,16 @@ struct PairState {
 // was a third of the integration's cost.
 struct DynamicsWorld : btDiscreteDynamicsWorld {
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    // Bullet guesses every body's pose after the step here, for its own continuous collision and
+    // for motion states; we use neither (the guess is overwritten when the step integrates), so
+    // only the damping it applies on the way stays.
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        if (getDispatchInfo().m_useContinuous) return btDiscreteDynamicsWorld::predictUnconstraintMotion(timeStep);
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (!body->isStaticOrKinematicObject()) body->applyDamping(timeStep);
+        }
+    }
     void createPredictiveContacts(btScalar timeStep) override {
         if (getDispatchInfo().m_useContinuous) return btDiscreteDynamicsWorld::createPredictiveContacts(timeStep);
         releasePredictiveContacts();
