@@ -6,6 +6,7 @@
 #include "engine/physics_scene/physics_scene.h"
 #include "engine/store/settings_store.h"
 #include "engine/ui/widgets.h"
+#include "extras/camera_framing.h"
 #include "foundation/settings_keys.h"
 #include "match/main_script.h"
 
@@ -203,11 +204,26 @@ void GoalReplay::show(double t) {
     const glm::vec3 ball = m && m->_Top ? m->_Top->position() : glm::vec3(0.f);
     const glm::vec3 eye(kCameraSide, kCameraHeight, ball.z * kCameraFollow);
     const glm::vec3 dir = glm::normalize(ball + glm::vec3(0.f, 0.5f, 0.f) - eye);
+    // The match's framing was for the match cameras' own places: the replay looks through the
+    // lens as authored, and the framing gets its lens back afterwards.
+    struct Lens {
+        Camera* c;
+        float fieldOfView;
+        glm::vec2 shift;
+    };
+    std::vector<Lens> lenses;
     for (Object* c : cameras) {
         c->setPosition(eye);
         c->setRotation(glm::quatLookAtLH(dir, glm::vec3(0.f, 1.f, 0.f)));
+        Camera* cam = c->get<Camera>();
+        lenses.push_back({cam, cam->fieldOfView, cam->lensShift});
+        if (auto* f = c->get<CameraFraming>()) CameraFraming::apply(*cam, f->rest());
     }
     if (e_.render) e_.render();
+    for (const Lens& l : lenses) {
+        l.c->fieldOfView = l.fieldOfView;
+        l.c->lensShift = l.shift;
+    }
     for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
         it->o->setLocalPosition(it->p);
         it->o->setLocalRotation(it->q);
