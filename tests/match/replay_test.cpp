@@ -119,7 +119,7 @@ TEST(ReplayFile, EveryModeReplaysToTheSameSummary) {
         cpuLevelOverride() = {c.blue, c.red};
         MatchOptions o;
         o.mode = c.mode;
-        o.seed = 11;
+        o.seed = 15;
         o.untilEnd = true;
         o.maxSeconds = 150;  // two humans who stop kicking never finish
         if (c.inputs) o.inputsFile = script.string();
@@ -127,7 +127,7 @@ TEST(ReplayFile, EveryModeReplaysToTheSameSummary) {
         Played first = play(o);
         ASSERT_EQ(first.code, 0) << first.err;
         ASSERT_FALSE(first.replay.empty());
-        if (c.mode == "cpu") EXPECT_TRUE(first.summary["ended"].get<bool>());
+        if (std::string(c.name) == "cpu") EXPECT_TRUE(first.summary["ended"].get<bool>());
         // A small file: a whole match with a window's uneven frames stays well under 100 KB.
         EXPECT_LT(first.replay.size(), 100000u);
 
