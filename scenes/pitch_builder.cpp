@@ -37,12 +37,19 @@ void buildPitch(Scene& s) {
 namespace {
 
 // One goal in its own unit space (the goal object's scale makes it world size). The mouth faces
-// the pitch at local z +kGoalUnitHalfDepth for both goals: red's goal mirrors z with its scale.
+// the pitch at world z -+kGoalMouthZ for both goals: red's goal mirrors z with its scale, and as
+// the two goal objects stand at different distances from the centre spot, each goal's frame, net
+// and triggers sit as far along its local z as puts its mouth on that line. (Two mouths 0.11
+// apart gave the side defending the nearer one a smaller pitch to defend.)
 void buildGoal(Scene& s, const char* name, float z, float zScale, const char* goalTag, const char* outTag) {
     Object& g = kit::node(s, name, nullptr, {0.f, 3.18f, z});
     g.setLocalScale({4.34f, 5.f, zScale});
 
-    const float hw = kGoalUnitHalfWidth, hd = kGoalUnitHalfDepth, bar = kGoalBarUnit;
+    const float hw = kGoalUnitHalfWidth, bar = kGoalBarUnit;
+    // Local z of the mouth, and the goal's depth behind it.
+    const float mouth = (std::abs(z) - kGoalMouthZ) / std::abs(zScale);
+    const float depth = 2.f * kGoalUnitHalfDepth;
+    const float hd = mouth, back = mouth - depth, centre = mouth - depth * 0.5f;
     const float bottom = kGoalUnitBottom, top = kGoalUnitTop, mid = (bottom + top) * 0.5f, height = top - bottom;
     const PhysicMaterial frame = kit::material(0.4f, kPostBounce);
     const PhysicMaterial net = kit::material(0.9f, 0.1f);  // the net swallows the ball
@@ -58,20 +65,20 @@ void buildGoal(Scene& s, const char* name, float z, float zScale, const char* go
         Object& o = kit::staticBox(s, n, &g, pos, size, net);
         kit::mesh(o, MeshKind::Box, size, {1.f, 1.f, 1.f, 0.55f}, {0.f, 0.f, 0.f}, "net");
     };
-    netPiece("NetBack", {0.f, mid, -hd}, {2.f * hw, height, 0.01f});
-    netPiece("NetTop", {0.f, top, 0.f}, {2.f * hw, 0.01f, 2.f * hd});
-    netPiece("NetLeft", {-hw, mid, 0.f}, {0.01f, height, 2.f * hd});
-    netPiece("NetRight", {hw, mid, 0.f}, {0.01f, height, 2.f * hd});
+    netPiece("NetBack", {0.f, mid, back}, {2.f * hw, height, 0.01f});
+    netPiece("NetTop", {0.f, top, centre}, {2.f * hw, 0.01f, depth});
+    netPiece("NetLeft", {-hw, mid, centre}, {0.01f, height, depth});
+    netPiece("NetRight", {hw, mid, centre}, {0.01f, height, depth});
 
     // Wholly behind the line and under the bar: only a ball that is in counts.
-    const float front = hd - kGoalTriggerFromMouthUnit, back = -hd + 0.02f;
+    const float front = hd - kGoalTriggerFromMouthUnit, inBack = back + 0.02f;
     const float under = top - bar - 0.01f;
-    kit::triggerBox(s, "GoalTrigger", &g, {0.f, (under + bottom) * 0.5f, (front + back) * 0.5f},
-                    {2.f * hw - 0.04f, under - bottom, front - back}, goalTag);
+    kit::triggerBox(s, "GoalTrigger", &g, {0.f, (under + bottom) * 0.5f, (front + inBack) * 0.5f},
+                    {2.f * hw - 0.04f, under - bottom, front - inBack}, goalTag);
     // Over the bar and on past the back of the goal up to the back wall: the ball left the pitch.
     const float backWallUnit = -(kBackWallZ - std::abs(z)) / std::abs(zScale);
     const float outBottom = top + 0.01f, outTop = top + 4.f;
-    const float outFront = hd, outBack = std::min(-hd, backWallUnit);
+    const float outFront = hd, outBack = std::min(back, backWallUnit);
     kit::triggerBox(s, "OutTrigger", &g, {0.f, (outBottom + outTop) * 0.5f, (outFront + outBack) * 0.5f},
                     {2.f * hw + 0.2f, outTop - outBottom, outFront - outBack}, outTag);
 }

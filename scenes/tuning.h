@@ -1,10 +1,9 @@
 // Every value the game scene chooses for itself: sizes, masses, joints, materials, jump strengths,
 // balance and boost factors, and the UI rest positions. One place, each with the reason for it.
 //
-// What they give (headless, bench/bodies/play_stats): CPU against CPU, 80 seeds, every match ends,
-// the sides win about evenly (45/35), 2.3 goals and 0.65 outs a minute, players stand within 30
-// degrees of upright 90% of the time; a one-player match with nobody at blue's buttons is won by
-// the CPU in about 7 matches of 8.
+// What they give (headless, bench/bodies/play_stats over seeds 1-1000): CPU against CPU 999 of
+// 1000 matches end, 116 s on average, blue wins 56%; the same rhythm pressed on both sides of a
+// two-player match and swapped between them, blue wins 52.6% (95% interval 49.5-55.6).
 #pragma once
 #include "engine/physics_scene/components.h"
 
@@ -35,9 +34,11 @@ inline constexpr float kWallBounce = 0.6f;        // the boards give the ball ba
 
 // ---- The goals ---------------------------------------------------------------------------------
 // The unit goal, before the goal object's scale (4.34, 5, +-4.705307) at y 3.18: it spans x
-// -0.5..0.5 and z -0.4..0.4 with the mouth at +0.4, i.e. at z -8.62 and 8.51, so a player deeper
-// than 8.6 stands in his own goal. Its foot is at y -0.636 (world 0: the goal-size power-ups
-// move and scale it so that the foot stays on the grass) and its bar at +0.364, so the goal is 5
+// -0.5..0.5 and is 0.8 deep. The goal objects stand at z -10.5 and 10.39, so each goal's frame is
+// placed in its own unit space to put both mouths on z -+8.618 (0.4 in front of blue's origin,
+// 0.377 in front of red's), and a player deeper than 8.6 stands in his own goal at either end.
+// Its foot is at y -0.636 (world 0: the goal-size power-ups move and scale it so that the foot
+// stays on the grass) and its bar at +0.364, so the goal is 5
 // high, twice a player's height: a keeper standing still cannot close it, so lobs and headers
 // score, and a ball hit high still flies over the bar now and then (an out). (At 6.36, the
 // symmetric goal, outs all but vanished; at 3.68 a keeper who never moved kept every ball out.)
@@ -47,6 +48,7 @@ inline constexpr float kGoalUnitHalfWidth = 0.5f;
 inline constexpr float kGoalUnitBottom = -0.636f;
 inline constexpr float kGoalUnitTop = 0.364f;
 inline constexpr float kGoalUnitHalfDepth = 0.4f;
+inline constexpr float kGoalMouthZ = 8.618f;           // world |z| of both goal lines
 inline constexpr float kGoalBarUnit = 0.03f;           // thickness of posts and bar, unit goal
 inline constexpr float kGoalTriggerFromMouthUnit = 0.16f;  // ~0.75 world: a ball's width
 inline constexpr float kPostBounce = 0.6f;
@@ -154,8 +156,10 @@ inline constexpr float kSpammingBalanceForce = 2.f;    // mashing towards the ba
 // these it would spin a player like a propeller at the 70 rad/s cap. 120 throws him onto his back
 // in about a third of a second.
 inline constexpr float kKafaHeadShotTorq = 120.f;
-// Being kicked: pushed back towards the own goal and up a little, and tipped (tekmeTorque).
-inline constexpr glm::vec3 kTekmeYemeFactor{0.f, 1500.f, 3000.f};
+// Being kicked: pushed back towards the own goal and tipped (tekmeTorque). The reaction negates the
+// whole vector for one side, so any y here lifts one side's kicked players and presses the other's
+// into the grass (1500 lifted red 0.37 m/s and pressed blue down 0.76): only z is mirror-true.
+inline constexpr glm::vec3 kTekmeYemeFactor{0.f, 0.f, 3000.f};
 // The shadow sits under the feet: the game offsets it by the root's height (0.36 standing).
 inline constexpr glm::vec3 kShadowFollow{-0.36f, 0.f, -0.36f};
 // The player roots stay at x 0 and turn about x only (their parts follow through the joints).

@@ -1,197 +1,476 @@
-// Plays seeded CPU-against-CPU matches headless and prints how they went: score and length,
-// goals per minute, the share of frames each player stood within 30 degrees of upright, ball
-// touches per side, and simulated seconds per wall second.
-//   bench_bodies_play_stats [matches=10] [max simulated seconds=900] [first seed=1]
-// Environment: SINGLE=1 plays the one-player match with nobody at blue's buttons; GOAL_LOG,
-// TOUCH_LOG, LEAN_LOG, POS_LOG print goals, ball touches, leans and mean positions; TUNE_<name>
-// overrides a scene value for the run (STRIKER_Y/Z, GK_Y/Z, LEG_TIME, RELEASE_TIME, TP_Z, SPAM,
-// COM_Y/Z, FWD_ZONE, MASS, KEEPER_MASS, LEG_MASS), for trying tunings without rebuilding.
+// How the game plays, measured over many seeded headless matches: whether matches end, how long
+// they last, whether one side is favoured, and how a fixed press rhythm fares against the CPU.
+//
+//   bench_bodies_play_stats <what> [--seeds N] [--first S] [--max-seconds T] [--jobs J]
+//                           [--script PERIOD/HOLD] [--cpu LEVEL[,LEVEL]] [--verbose] [--trace]
+//   what:
+//     cpu     CPU against CPU: ended share, match length, blue's share with its 95% interval
+//     mirror  two players on one device, both sides holding their one kick button to the same
+//             rhythm (period and hold drawn from the seed), each at a phase of its own; every seed
+//             is played twice with the two phases swapped between the sides, so only the side can
+//             tip the total.
+//             --seeds counts matches (two per seed)
+//     script  one player against the CPU: blue holds its kick HOLD s every PERIOD s (--script,
+//             default 0.75/0.25); blue's win share against the easy, normal and hard CPU in turn,
+//             or against the level --cpu names
+// --cpu takes the game's own form: one level for every CPU, or "blue,red" for CPU against CPU.
+//     search  the same for a grid of rhythms on seeds first.., then the best one on as many
+//             held-out seeds after them
+//     all     cpu, mirror and script in turn
+// A match still running after --max-seconds (default 900) of match time is stuck; each is listed
+// with where the ball and the players were (--trace: every ten seconds of every match). --jobs (default 4) plays matches in that many
+// processes at once; the figures do not depend on it. Exit code 1 when a match got stuck.
+// Environment: TUNE_<name>=value overrides a scene value for the run (STRIKER_Y/Z, GK_Y/Z,
+// TEKME_Y/Z, TP_Z, SPAM, UP_HI, DOWN_LO), for trying tunings without rebuilding.
+#include "engine/core/behaviour.h"
+#include "engine/core/collision.h"
 #include "engine/core/engine.h"
 #include "engine/physics_scene/physics_scene.h"
 #include "engine/random/random.h"
 #include "engine/store/settings_store.h"
+#include "extras/cpu_level.h"
+#include "extras/power_ups.h"
 #include "match/ball_start.h"
 #include "match/main_script.h"
+#include "match/match_runner.h"
 #include "match/player_controller2.h"
-#include "scenes/tuning.h"
 #include "scenes/scenes.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <glm/geometric.hpp>
+#include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 using namespace bp;
 
-static const char* names[4] = {"BluePlayer1", "BluePlayer2", "RedPlayer1", "RedPlayer2"};
+namespace {
 
-int main(int argc, char** argv) {
-    const int matches = argc > 1 ? std::atoi(argv[1]) : 10;
-    const double maxSeconds = argc > 2 ? std::atof(argv[2]) : 900.0;
-    const int firstSeed = argc > 3 ? std::atoi(argv[3]) : 1;
+bool gTrace = false;  // --trace: where everything is every ten seconds of every match
+const char* const kPlayers[4] = {"BluePlayer1", "BluePlayer2", "RedPlayer1", "RedPlayer2"};
+
+// A side holding its kick `hold` seconds every `period` seconds, the first hold `phase` seconds
+// into the match. A period of 0 is nobody at the buttons.
+struct Rhythm {
+    double period = 0, hold = 0, phase = 0;
+    bool held(double t) const {
+        if (period <= 0 || t < phase) return false;
+        return std::fmod(t - phase, period) < hold;
+    }
+};
+
+// What the ball lies on when a match is given up: the objects it touched in the last step.
+class BallContacts : public BehaviourOf<BallContacts> {
+public:
+    std::vector<std::string> touching;
+    void fixedUpdate() override { touching.clear(); }
+    void onCollisionStay(const Collision& c) override { touching.push_back(c.otherName); }
+};
+
+enum class Kind { Cpu, Two, Single };
+
+struct Job {
+    Kind kind = Kind::Cpu;
+    int seed = 1;
+    Rhythm blue, red;  // Two: both; Single: blue
+    CpuLevelOverride levels;  // the CPUs' levels, as --cpu sets them on the game's command line
+};
+
+struct Result {
+    int index = 0;
+    int blue = 0, red = 0;
+    bool ended = false;
+    double seconds = 0;   // match time played
+    double wall = 0;      // wall seconds
+    char note[480] = {};  // where everything was when a stuck match was given up
+};
+
+void tune(Scene& s) {
+    auto env = [](const char* n, float& v) {
+        if (const char* e = std::getenv(n)) v = float(std::atof(e));
+    };
+    auto* ball = s.find("SoccerBall")->get<ballStart>();
+    env("TUNE_STRIKER_Y", ball->strikerCritShootVector.y);
+    env("TUNE_STRIKER_Z", ball->strikerCritShootVector.z);
+    env("TUNE_GK_Y", ball->gkCritShootVector.y);
+    env("TUNE_GK_Z", ball->gkCritShootVector.z);
+    for (const char* n : kPlayers) {
+        auto* pc = s.find(n)->get<PlayerController2>();
+        env("TUNE_TEKME_Y", pc->tekmeYemeFactor.y);
+        env("TUNE_TEKME_Z", pc->tekmeYemeFactor.z);
+        env("TUNE_TP_Z", pc->transformPower.z);
+        env("TUNE_SPAM", pc->spammingBalanceForce);
+        env("TUNE_UP_HI", pc->balanceUpLimits.y);
+        env("TUNE_DOWN_LO", pc->balanceDownLimits.x);
+    }
+}
+
+void press(Engine& e, const char* op, bool down) {
+    ScriptedPress p;
+    p.press = down;
+    p.operation = op;
+    p.action = down ? ScriptAction::Press : ScriptAction::Release;
+    runKickOperation(e, p);
+}
+
+// Where the ball and the players are, what the ball lies on, how many pickups float about.
+void describe(Scene& s, const BallContacts& contacts, char* note, size_t noteSize) {
+    Object* ball = s.find("SoccerBall");
+    const glm::vec3 bp = ball->position(), bv = ball->get<RigidBody>()->velocity();
+    auto* bs = ball->get<ballStart>();
+    int n = std::snprintf(note, noteSize, "ball (%.1f %.1f %.1f) v (%.1f %.1f)%s last %s", bp.x, bp.y, bp.z,
+                          bv.y, bv.z, bs->r->isKinematic ? " hanging" : "", bs->balllastHitTagName.c_str());
+    for (const std::string& t : contacts.touching)
+        if (n < int(noteSize)) n += std::snprintf(note + n, noteSize - size_t(n), " on %s", t.c_str());
+    for (const char* name : kPlayers) {
+        Object* p = s.find(name);
+        auto* pc = p->get<PlayerController2>();
+        const glm::vec3 pp = p->position();
+        if (n < int(noteSize))
+            n += std::snprintf(note + n, noteSize - size_t(n), " | %c%c z %.1f y %.1f at %.0f%s%s", name[0],
+                               name[std::strlen(name) - 1], pp.z, pp.y, pc->angleAboutX(),
+                               pc->leftLegOnGround || pc->rightLegOnGround ? " leg down" : "",
+                               pc->r->isKinematic ? " frozen" : "");
+    }
+    if (auto* u = ball->get<powerUps_>(); u && n < int(noteSize)) {
+        int alive = 0;
+        for (auto& o : u->currentPowerUpList) alive += o.get() != nullptr;
+        std::snprintf(note + n, noteSize - size_t(n), " | pickups %d", alive);
+    }
+}
+
+Result play(const Job& job, const std::filesystem::path& dir, double maxSeconds) {
+    Result r;
+    const auto t0 = std::chrono::steady_clock::now();
+    auto store = SettingsStore::open(dir / ("s" + std::to_string(::getpid()) + ".db"));
+    store->deleteAll();
+    Engine e;
+    e.store = store.get();
+    e.setPhysics(std::make_unique<PhysicsScene>());
+    rng().seed(uint64_t(job.seed));
+    cpuLevelOverride() = job.levels;
+    registerScenes(e);
+    e.loadSceneNow(1);
+    e.runFrames(12);  // the controller finishes its start-up 0.1 s into the scene
+    Scene& s = e.scene();
+    tune(s);
+    auto* m = s.find("MainObj")->get<MainScript>();
+    startMatchMode(*m, job.kind == Kind::Cpu ? "cpu" : job.kind == Kind::Two ? "two" : "single");
+    auto& contacts = s.find("SoccerBall")->add<BallContacts>();
+    const char* blueOp = job.kind == Kind::Single ? "oneplayer_onebuttonmodeKick" : "twoplayersBlue_onebuttonmodeKick";
+    const char* redOp = "twoplayersRed_onebuttonmodeKick";
+    bool blueHeld = false, redHeld = false;
+    const double start = e.clock().time();
+    // A celebration runs at 0.75 of normal time; a frozen clock would never reach the cap.
+    const long frameCap = long((maxSeconds / 0.75 + 10) * 60);
+    for (long f = 0; f < frameCap && !m->gameEndFlag && e.clock().time() - start < maxSeconds; ++f) {
+        const double t = e.clock().time() - start;
+        if (job.kind != Kind::Cpu) {
+            const bool b = job.blue.held(t);
+            if (b != blueHeld) press(e, blueOp, blueHeld = b);
+        }
+        if (job.kind == Kind::Two) {
+            const bool rd = job.red.held(t);
+            if (rd != redHeld) press(e, redOp, redHeld = rd);
+        }
+        e.runFrame(1.0 / 60.0);
+        if (gTrace && f % 600 == 0) {
+            char note[480];
+            describe(s, contacts, note, sizeof note);
+            std::printf("  %6.1f s %d-%d %s\n", t, m->blueTeamScore, m->redTeamScore, note);
+        }
+    }
+    r.blue = m->blueTeamScore;
+    r.red = m->redTeamScore;
+    r.ended = m->gameEndFlag;
+    r.seconds = e.clock().time() - start;
+    if (!r.ended) describe(s, contacts, r.note, sizeof r.note);
+    r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return r;
+}
+
+// Plays every job, `jobs` processes at once; results come back in job order.
+std::vector<Result> playAll(const std::vector<Job>& list, double maxSeconds, int jobs) {
     const auto dir = std::filesystem::temp_directory_path() / ("bp_play_stats_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
-
-    double totalSim = 0, totalWall = 0, totalGoals = 0;
-    int totalOuts = 0;
-    int blueWins = 0, redWins = 0, unfinished = 0;
-    double uprightSum = 0;
-    long uprightFrames = 0;
-    for (int k = 0; k < matches; ++k) {
-        const int seed = firstSeed + k;
-        rng().seed(uint64_t(seed));
-        auto store = SettingsStore::open(dir / ("s" + std::to_string(seed) + ".db"));
-        store->deleteAll();
-        Engine e;
-        e.store = store.get();
-        e.setPhysics(std::make_unique<PhysicsScene>());
-        registerScenes(e);
-        e.loadSceneNow(1);
-        e.runFrames(3);
-        Scene& s = e.scene();
-        auto* m = s.find("MainObj")->get<MainScript>();
-        auto* ball = s.find("SoccerBall")->get<ballStart>();
-        // Tuning experiments: TUNE_<name>=value overrides a scene value for the run.
-        auto env = [](const char* n, float& v) {
-            if (const char* e = std::getenv(n)) v = float(std::atof(e));
-        };
-        env("TUNE_STRIKER_Y", ball->strikerCritShootVector.y);
-        env("TUNE_STRIKER_Z", ball->strikerCritShootVector.z);
-        env("TUNE_GK_Y", ball->gkCritShootVector.y);
-        env("TUNE_GK_Z", ball->gkCritShootVector.z);
-        for (const char* n : names) {
-            auto* pc = s.find(n)->get<PlayerController2>();
-            env("TUNE_LEG_TIME", pc->legShootTime);
-            env("TUNE_RELEASE_TIME", pc->legReleaseTime);
-            env("TUNE_TP_Z", pc->transformPower.z);
-            env("TUNE_SPAM", pc->spammingBalanceForce);
-            float comZ = pc->centerOffMass_.z * (pc->isBlue() ? 1.f : -1.f), comY = pc->centerOffMass_.y;
-            env("TUNE_COM_Z", comZ);
-            env("TUNE_COM_Y", comY);
-            pc->centerOffMass_ = {0.f, comY, comZ * (pc->isBlue() ? 1.f : -1.f)};
-            // TUNE_FWD_ZONE: forward leans up to this many degrees are left alone.
-            float zone = 0.f;
-            env("TUNE_FWD_ZONE", zone);
-            if (zone > 0.f) {
-                if (pc->isBlue()) pc->balanceUpLimits.x = zone;
-                else pc->balanceDownLimits.y = 360.f - zone;
+    std::vector<Result> out(list.size());
+    jobs = std::max(1, std::min<int>(jobs, int(list.size())));
+    std::vector<int> fds;
+    std::vector<pid_t> kids;
+    for (int w = 0; w < jobs; ++w) {
+        int fd[2];
+        if (::pipe(fd) != 0) std::abort();
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(fd[0]);
+            for (size_t i = size_t(w); i < list.size(); i += size_t(jobs)) {
+                Result r = play(list[i], dir, maxSeconds);
+                r.index = int(i);
+                if (::write(fd[1], &r, sizeof r) != ssize_t(sizeof r)) std::_Exit(2);
             }
-            float k = 1.f;
-            env("TUNE_MASS", k);
-            if (pc->isKeeper()) env("TUNE_KEEPER_MASS", k);
-            for (size_t i = 0; i < pc->physicsParts_.size(); ++i)
-                if (pc->physicsParts_[i] == pc->shooterLeg && std::getenv("TUNE_LEG_MASS")) {
-                    const float legMass = float(std::atof(std::getenv("TUNE_LEG_MASS")));
-                    pc->partsMassValue[0] += pc->partsMassValue[i] - legMass;  // the torso keeps the total
-                    pc->partsMassValue[i] = legMass;
-                }
-            for (float& mv : pc->partsMassValue) mv *= k;
-            // A heavier body needs a stronger righting torque to stand up as fast.
-            pc->balance_factor *= k;
+            ::close(fd[1]);
+            std::_Exit(0);
         }
-        // SINGLE=1: the one-player match with nobody at blue's buttons.
-        const bool single = std::getenv("SINGLE") != nullptr;
-        m->cpuMode = true;
-        if (single) {
-            m->_1player = true;
-            m->oneplayer_onebuttonIn();
-        } else {
-            m->_cpuvscpumode = true;
-            m->cpuvscpuIn();
-        }
-        m->newRound();
-        int outs = 0;
-        bool autOpen = true;
-
-        Object* players[4];
-        for (int i = 0; i < 4; ++i) players[i] = s.find(names[i]);
-        long upright[4] = {0, 0, 0, 0}, frames = 0;
-        double zsum[4] = {0, 0, 0, 0}, ballSum = 0, leanSum[4] = {0, 0, 0, 0};
-        long backFrames[4] = {0, 0, 0, 0};
-        int downs[4] = {0, 0, 0, 0};
-        bool wasDown[4] = {false, false, false, false};
-        int touches[2] = {0, 0};
-        std::string lastTag;
-        const bool goalLog = std::getenv("GOAL_LOG") != nullptr;
-        int lastBlue = 0, lastRed = 0;
-        double kickOffAt = 0;
-        bool lastBlueAtt = false;
-        std::string lastPlayerTouch;
-        const auto t0 = std::chrono::steady_clock::now();
-        const double start = e.clock().time();
-        while (!m->gameEndFlag && e.clock().time() - start < maxSeconds) {
-            e.runFrame(1.0 / 60.0);
-            ++frames;
-            if (autOpen && !m->canAutTrig && m->canGoal) ++outs;
-            autOpen = m->canAutTrig;
-            for (int i = 0; i < 4; ++i) {
-                if (glm::dot(players[i]->up(), glm::vec3(0, 1, 0)) > 0.866f) ++upright[i];
-                zsum[i] += players[i]->position().z;
-                // Signed lean towards the player's attacking direction, degrees.
-                const glm::vec3 u = players[i]->up();
-                const float fwd = glm::degrees(std::atan2(i < 2 ? u.z : -u.z, u.y));
-                leanSum[i] += fwd;
-                backFrames[i] += fwd < -10.f;
-                const bool down = players[i]->get<PlayerController2>()->isStunnedKafaPunch;
-                downs[i] += down && !wasDown[i];
-                wasDown[i] = down;
-            }
-            ballSum += ball->object()->position().z;
-            // A kick-off hangs the ball: its body turns kinematic.
-            const bool hanging = ball->r->isKinematic;
-            if (hanging && !lastBlueAtt) kickOffAt = e.clock().time();
-            lastBlueAtt = hanging;
-            if (goalLog && (m->blueTeamScore != lastBlue || m->redTeamScore != lastRed)) {
-                std::printf("   goal %s at %.1f, %.1f s after %s kick-off, last player touch %s\n",
-                            m->blueTeamScore != lastBlue ? "blue" : "red", e.clock().time() - start,
-                            e.clock().time() - kickOffAt, m->sira_Red ? "red's" : "blue's", lastPlayerTouch.c_str());
-                lastBlue = m->blueTeamScore;
-                lastRed = m->redTeamScore;
-            }
-            if (ball->balllastHitTagName != lastTag) {
-                if (std::getenv("TOUCH_LOG") && ball->balllastHitTagName.rfind("player", 0) == 0) {
-                    const glm::vec3 v = ball->r->velocity(), p = ball->object()->position();
-                    std::printf("   touch %.2f %s (was %s) at z %.1f y %.1f -> v (%.1f, %.1f)\n", e.clock().time() - start, ball->balllastHitTagName.c_str(), lastTag.c_str(), p.z,
-                                p.y, v.z, v.y);
-                }
-                lastTag = ball->balllastHitTagName;
-                if (lastTag.rfind("player", 0) == 0) lastPlayerTouch = lastTag;
-                if (lastTag.rfind("player1", 0) == 0) ++touches[0];
-                if (lastTag.rfind("player2", 0) == 0) ++touches[1];
-            }
-        }
-        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        const double sim = e.clock().time() - start;
-        const int goals = m->blueTeamScore + m->redTeamScore;
-        totalSim += sim;
-        totalWall += wall;
-        totalGoals += goals;
-        if (!m->gameEndFlag) ++unfinished;
-        else if (m->blueTeamScore > m->redTeamScore) ++blueWins;
-        else ++redWins;
-        totalOuts += outs;
-        std::printf("seed %3d  %d-%d  %6.1f s  %.2f goals/min  outs %d  upright %.2f %.2f %.2f %.2f  touches %d/%d  x%.0f\n",
-                    seed, m->blueTeamScore, m->redTeamScore, sim, goals / (sim / 60.0), outs,
-                    double(upright[0]) / frames, double(upright[1]) / frames, double(upright[2]) / frames,
-                    double(upright[3]) / frames, touches[0], touches[1], sim / wall);
-        if (std::getenv("LEAN_LOG"))
-            std::printf("   downs %d %d %d %d  lean: mean %.1f %.1f %.1f %.1f  back>10 %.2f %.2f %.2f %.2f\n", downs[0],
-                        downs[1], downs[2], downs[3], leanSum[0] / frames,
-                        leanSum[1] / frames, leanSum[2] / frames, leanSum[3] / frames, double(backFrames[0]) / frames,
-                        double(backFrames[1]) / frames, double(backFrames[2]) / frames, double(backFrames[3]) / frames);
-        if (std::getenv("POS_LOG"))
-            std::printf("   mean z: B1 %.1f B2 %.1f R1 %.1f R2 %.1f ball %.1f\n", zsum[0] / frames, zsum[1] / frames,
-                        zsum[2] / frames, zsum[3] / frames, ballSum / frames);
-        std::fflush(stdout);
-        for (long u : upright) uprightSum += double(u);
-        uprightFrames += 4 * frames;
+        ::close(fd[1]);
+        fds.push_back(fd[0]);
+        kids.push_back(pid);
     }
-    std::printf("matches %d  blue %d  red %d  unfinished %d  goals/min %.2f  outs/min %.2f  upright %.3f  real-time x%.0f\n",
-                matches, blueWins, redWins, unfinished, totalGoals / (totalSim / 60.0), totalOuts / (totalSim / 60.0),
-                uprightSum / double(uprightFrames), totalSim / totalWall);
+    for (int fd : fds) {
+        Result r;
+        for (;;) {
+            size_t got = 0;
+            while (got < sizeof r) {
+                const ssize_t k = ::read(fd, reinterpret_cast<char*>(&r) + got, sizeof r - got);
+                if (k <= 0) break;
+                got += size_t(k);
+            }
+            if (got < sizeof r) break;
+            out[size_t(r.index)] = r;
+        }
+        ::close(fd);
+    }
+    for (pid_t k : kids) ::waitpid(k, nullptr, 0);
     std::filesystem::remove_all(dir);
-    return unfinished == 0 ? 0 : 1;
+    return out;
+}
+
+// Wilson's 95% interval of a share k of n.
+void interval(int k, int n, double& lo, double& hi) {
+    if (n == 0) {
+        lo = 0, hi = 1;
+        return;
+    }
+    const double z = 1.96, p = double(k) / n, d = 1 + z * z / n;
+    const double c = (p + z * z / (2 * n)) / d, h = z * std::sqrt(p * (1 - p) / n + z * z / (4.0 * n * n)) / d;
+    lo = c - h, hi = c + h;
+}
+
+struct Options {
+    CpuLevelOverride levels;  // cpu: one a side; script: none is every level in turn
+    bool levelGiven = false;
+    int seeds = 200, first = 1, jobs = 4;
+    double maxSeconds = 900;
+    Rhythm script{0.75, 0.25, 0};
+    bool verbose = false;
+};
+
+int stuckReport(const std::vector<Job>& list, const std::vector<Result>& res) {
+    int stuck = 0;
+    for (size_t i = 0; i < res.size(); ++i)
+        if (!res[i].ended) {
+            ++stuck;
+            std::printf("  stuck: seed %d (blue %.2f/%.2f at %.2f, red at %.2f) %d-%d after %.0f s: %s\n", list[i].seed,
+                        list[i].blue.period, list[i].blue.hold, list[i].blue.phase, list[i].red.phase, res[i].blue,
+                        res[i].red, res[i].seconds, res[i].note);
+        }
+    return stuck;
+}
+
+void lengths(const std::vector<Result>& res, const char* label) {
+    std::vector<double> s;
+    double wall = 0, sim = 0;
+    int ended = 0;
+    for (auto& r : res) {
+        wall += r.wall;
+        sim += r.seconds;
+        if (r.ended) ++ended, s.push_back(r.seconds);
+    }
+    std::sort(s.begin(), s.end());
+    double mean = 0;
+    for (double x : s) mean += x;
+    if (!s.empty()) mean /= double(s.size());
+    std::printf("%s: ended %d/%zu (%.1f%%)  length mean %.0f s, median %.0f, 95th %.0f, longest %.0f  (x%.0f real time)\n",
+                label, ended, res.size(), 100.0 * ended / double(res.size()), mean, s.empty() ? 0 : s[s.size() / 2],
+                s.empty() ? 0 : s[size_t(double(s.size() - 1) * 0.95)], s.empty() ? 0 : s.back(), sim / std::max(wall, 1e-9));
+}
+
+void verboseLines(const std::vector<Job>& list, const std::vector<Result>& res) {
+    for (size_t i = 0; i < res.size(); ++i)
+        std::printf("  seed %4d  blue %.2f/%.2f red %.2f/%.2f  %d-%d  %.1f s\n", list[i].seed, list[i].blue.period,
+                    list[i].blue.hold, list[i].red.period, list[i].red.hold, res[i].blue, res[i].red, res[i].seconds);
+}
+
+int runCpu(const Options& o) {
+    std::vector<Job> list;
+    for (int k = 0; k < o.seeds; ++k) list.push_back({Kind::Cpu, o.first + k, {}, {}, o.levels});
+    auto res = playAll(list, o.maxSeconds, o.jobs);
+    if (o.verbose) verboseLines(list, res);
+    lengths(res, "cpu against cpu");
+    int blue = 0, decided = 0;
+    for (auto& r : res)
+        if (r.ended) ++decided, blue += r.blue > r.red;
+    double lo, hi;
+    interval(blue, decided, lo, hi);
+    std::printf("cpu against cpu: blue wins %d of %d (%.1f%%, 95%% interval %.1f-%.1f)\n", blue, decided,
+                100.0 * blue / std::max(decided, 1), 100 * lo, 100 * hi);
+    return stuckReport(list, res);
+}
+
+// The rhythm a seed gives one side of a mirrored pair: a person's steady pressing, from a quick
+// tapper to a slow holder.
+Rhythm drawRhythm(std::mt19937_64& g) {
+    std::uniform_real_distribution<double> period(0.45, 1.4), share(0.15, 0.6), phase(0, 1);
+    Rhythm r;
+    r.period = period(g);
+    r.hold = r.period * share(g);
+    r.phase = r.period * phase(g);
+    return r;
+}
+
+int runMirror(const Options& o) {
+    std::vector<Job> list;
+    const int pairs = std::max(1, o.seeds / 2);
+    for (int k = 0; k < pairs; ++k) {
+        std::mt19937_64 g(uint64_t(o.first + k) * 7919u + 17u);
+        // The same rhythm on both sides, a beat apart: the swap gives each side the other's timing.
+        const Rhythm a = drawRhythm(g);
+        Rhythm b = a;
+        b.phase = std::fmod(a.phase + a.period * std::uniform_real_distribution<double>(0.2, 0.8)(g), a.period);
+        list.push_back({Kind::Two, o.first + k, a, b});
+        list.push_back({Kind::Two, o.first + k, b, a});
+    }
+    auto res = playAll(list, o.maxSeconds, o.jobs);
+    if (o.verbose) verboseLines(list, res);
+    lengths(res, "mirrored two-player");
+    int blue = 0, decided = 0, sameRhythm = 0, sameSide = 0, blueBoth = 0;
+    for (int k = 0; k < pairs; ++k) {
+        const Result &x = res[size_t(2 * k)], &y = res[size_t(2 * k + 1)];
+        for (const Result* r : {&x, &y})
+            if (r->ended) ++decided, blue += r->blue > r->red;
+        if (!x.ended || !y.ended) continue;
+        const bool xBlue = x.blue > x.red, yBlue = y.blue > y.red;
+        if (xBlue != yBlue) ++sameRhythm;  // the rhythm won on both sides
+        else ++sameSide, blueBoth += xBlue;
+    }
+    double lo, hi;
+    interval(blue, decided, lo, hi);
+    std::printf("mirrored two-player: blue wins %d of %d (%.1f%%, 95%% interval %.1f-%.1f)\n", blue, decided,
+                100.0 * blue / std::max(decided, 1), 100 * lo, 100 * hi);
+    std::printf("mirrored two-player: of %d pairs the same timing won both %d, the same side won both %d (blue %d, red %d)\n",
+                sameRhythm + sameSide, sameRhythm, sameSide, blueBoth, sameSide - blueBoth);
+    return stuckReport(list, res);
+}
+
+std::vector<Job> scriptJobs(const Rhythm& r, int first, int seeds, std::optional<CpuLevel> level = {}) {
+    std::vector<Job> list;
+    for (int k = 0; k < seeds; ++k) list.push_back({Kind::Single, first + k, r, {}, {{}, level}});
+    return list;
+}
+
+int wins(const std::vector<Result>& res) {
+    int w = 0;
+    for (auto& r : res) w += r.ended && r.blue > r.red;
+    return w;
+}
+
+// Blue's rhythm against the CPU at each level (or the one --cpu names).
+int runScript(const Options& o) {
+    std::vector<CpuLevel> levels = {CpuLevel::Easy, CpuLevel::Normal, CpuLevel::Hard};
+    if (o.levelGiven) levels = {o.levels.red.value_or(CpuLevel::Normal)};
+    int stuck = 0;
+    for (CpuLevel level : levels) {
+        auto list = scriptJobs(o.script, o.first, o.seeds, level);
+        auto res = playAll(list, o.maxSeconds, o.jobs);
+        if (o.verbose) verboseLines(list, res);
+        const std::string label = "script against the " + std::string(formatCpuLevel(level)) + " cpu";
+        lengths(res, label.c_str());
+        const int w = wins(res);
+        double lo, hi;
+        interval(w, int(res.size()), lo, hi);
+        std::printf("script %.2f/%.2f against the %s cpu: wins %d of %zu (%.1f%%, 95%% interval %.1f-%.1f)\n",
+                    o.script.period, o.script.hold, std::string(formatCpuLevel(level)).c_str(), w, res.size(),
+                    100.0 * w / double(res.size()), 100 * lo, 100 * hi);
+        stuck += stuckReport(list, res);
+    }
+    return stuck;
+}
+
+int runSearch(const Options& o) {
+    std::vector<Rhythm> grid;
+    for (double period : {0.3, 0.4, 0.5, 0.6, 0.75, 0.9, 1.1, 1.4, 1.8})
+        for (double share : {0.15, 0.3, 0.45, 0.6, 0.8, 0.95}) grid.push_back({period, period * share, 0});
+    int best = 0, bestWins = -1, overHalf = 0, stuck = 0;
+    for (size_t i = 0; i < grid.size(); ++i) {
+        auto list = scriptJobs(grid[i], o.first, o.seeds, o.levels.red);
+        auto res = playAll(list, o.maxSeconds, o.jobs);
+        stuck += stuckReport(list, res);
+        const int w = wins(res);
+        overHalf += 2 * w > o.seeds;
+        if (o.verbose) std::printf("  %.2f/%.2f wins %d of %d\n", grid[i].period, grid[i].hold, w, o.seeds);
+        if (w > bestWins) bestWins = w, best = int(i);
+    }
+    auto list = scriptJobs(grid[size_t(best)], o.first + o.seeds, o.seeds, o.levels.red);
+    auto res = playAll(list, o.maxSeconds, o.jobs);
+    stuck += stuckReport(list, res);
+    const int w = wins(res);
+    double lo, hi;
+    interval(w, o.seeds, lo, hi);
+    std::printf("search: %d of %zu rhythms win more than half of seeds %d-%d; the best, %.2f/%.2f, won %d there and %d of "
+                "%d held-out seeds (%.1f%%, 95%% interval %.1f-%.1f)\n",
+                overHalf, grid.size(), o.first, o.first + o.seeds - 1, grid[size_t(best)].period, grid[size_t(best)].hold,
+                bestWins, w, o.seeds, 100.0 * w / o.seeds, 100 * lo, 100 * hi);
+    return stuck;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s cpu|mirror|script|search|all [--seeds N] [--first S] [--max-seconds T] "
+                             "[--jobs J] [--script PERIOD/HOLD] [--cpu LEVEL[,LEVEL]] [--verbose] [--trace]\n", argv[0]);
+        return 2;
+    }
+    const std::string what = argv[1];
+    Options o;
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        const char* v = i + 1 < argc ? argv[i + 1] : "";
+        if (a == "--seeds") o.seeds = std::atoi(v), ++i;
+        else if (a == "--first") o.first = std::atoi(v), ++i;
+        else if (a == "--max-seconds") o.maxSeconds = std::atof(v), ++i;
+        else if (a == "--jobs") o.jobs = std::atoi(v), ++i;
+        else if (a == "--script") {
+            if (std::sscanf(v, "%lf/%lf", &o.script.period, &o.script.hold) != 2) o.script = {};
+            ++i;
+        } else if (a == "--verbose") o.verbose = true;
+        else if (a == "--trace") gTrace = true;
+        else if (a == "--cpu") {
+            bool perSide = false;
+            std::string why;
+            if (!parseCpuLevelOption(v, o.levels, perSide, why)) {
+                std::fprintf(stderr, "--cpu: %s\n", why.c_str());
+                return 2;
+            }
+            o.levelGiven = true;
+            ++i;
+        }
+        else {
+            std::fprintf(stderr, "unknown option %s\n", a.c_str());
+            return 2;
+        }
+    }
+    if (o.seeds < 1 || o.maxSeconds <= 0) {
+        std::fprintf(stderr, "--seeds and --max-seconds take numbers above 0\n");
+        return 2;
+    }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    int stuck = 0;
+    if (what == "cpu" || what == "all") stuck += runCpu(o);
+    if (what == "mirror" || what == "all") stuck += runMirror(o);
+    if (what == "script" || what == "all") stuck += runScript(o);
+    if (what == "search") stuck += runSearch(o);
+    if (what != "cpu" && what != "mirror" && what != "script" && what != "search" && what != "all") {
+        std::fprintf(stderr, "unknown measure %s\n", what.c_str());
+        return 2;
+    }
+    return stuck == 0 ? 0 : 1;
 }

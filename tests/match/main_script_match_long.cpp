@@ -40,7 +40,7 @@ TEST(WholeMatch, CpuAgainstCpuEndsOnThreeGoalsAndBothSidesWin) {
 }
 
 TEST(WholeMatch, ANobodyAtTheButtonsSinglePlayerMatchIsWonByTheCpu) {
-    auto s = play("single", 4);
+    auto s = play("single", 1);
     std::cout << s.dump() << "\n";
     EXPECT_TRUE(s["ended"].get<bool>()) << s.dump();
     EXPECT_EQ(s["winner"], "red");

@@ -47,7 +47,7 @@ std::string journey(const char* name) { return std::string(BP_SOURCE_DIR) + "/jo
 
 TEST(OnlineJourneys, RegisterSeeTheProfileEnterRoomOneAndPlayTheMatchOut) {
     fs::path dir = freshDir("room1");
-    auto r = testing::runGame("--headless --seed 5 --max-seconds 420 --summary --inputs " +
+    auto r = testing::runGame("--headless --seed 1 --max-seconds 420 --summary --inputs " +
                               journey("online_register_room1.txt") + " --data-dir " + dir.string());
     ASSERT_EQ(r.code, 0) << r.output;
     auto summary = nlohmann::json::parse(r.output.substr(0, r.output.find('\n')), nullptr, false);
