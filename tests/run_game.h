@@ -8,6 +8,19 @@
 
 namespace bp::testing {
 
+// Built with the address sanitizer: the game then runs many times slower than a player would see.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitizedBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kSanitizedBuild = true;
+#else
+inline constexpr bool kSanitizedBuild = false;
+#endif
+#else
+inline constexpr bool kSanitizedBuild = false;
+#endif
+
 struct RunResult {
     int code;            // the exit code, -1 when the game did not exit by itself
     std::string output;  // standard output and standard error together

@@ -169,7 +169,7 @@ void Scene::awake() {
 
 void Scene::destroy(Object* o) {
     if (!o || o->destroyed_) return;
-    toDestroy_.push_back(o);
+    toDestroy_.push_back(o->id());
 }
 
 void Scene::destroyNow(Object* o) {
@@ -204,8 +204,8 @@ void Scene::flushDestroyed() {
     while (!toDestroy_.empty()) {
         auto batch = std::move(toDestroy_);
         toDestroy_.clear();
-        for (auto* o : batch)
-            if (resolveObject(o->id()) == o) destroyNow(o);
+        for (ObjectId id : batch)
+            if (Object* o = resolve(id)) destroyNow(o);
     }
     const auto gone = std::remove(behaviours_.begin(), behaviours_.end(), nullptr);
     if (gone != behaviours_.end()) {

@@ -101,7 +101,8 @@ private:
     uint64_t behavioursVersion_ = 0;      // goes up when behaviours_ grows or is compacted
     HookList hookLists_[3];               // fixed update, update, late update
     int dispatchDepth_ = 0;
-    std::vector<Object*> toDestroy_;
+    // Kept by id: destroying one queued object can take others of the queue (its children) with it.
+    std::vector<ObjectId> toDestroy_;
 };
 
 }  // namespace bp

@@ -29,6 +29,8 @@ TEST(WindowReplay, AWindowedMatchPlaysAgainHeadlessAndInAWindow) {
     std::string why;
     auto display = bp::VirtualDisplay::start(1280, 720, &why);
     if (!display) GTEST_SKIP() << why;
+    // Six seconds of a sanitized window barely reach the match, and its replays would take minutes.
+    if (bp::testing::kSanitizedBuild) GTEST_SKIP() << "too slow under the sanitizers; the plain build plays it";
     const fs::path dir = fs::temp_directory_path() / ("bp_window_replay_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     const std::string offline = " --server http://127.0.0.1:9";

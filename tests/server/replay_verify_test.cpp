@@ -123,6 +123,8 @@ class ReplayVerify : public ServerTest {
 };
 
 TEST_P(ReplayVerify, AnHonestResultIsReplayedAndCountedOnceAndTheBoardSaysSo) {
+  // A sanitized game re-plays a whole match slower than a request waits for its answer.
+  if (kSanitized) GTEST_SKIP() << "too slow under the sanitizers; the plain build plays it";
   startServer(verifyingConfig(), 5);
   const PlayedMatch& m = match(3);
   ASSERT_FALSE(m.replay.empty());
@@ -159,6 +161,8 @@ TEST_P(ReplayVerify, AnHonestResultIsReplayedAndCountedOnceAndTheBoardSaysSo) {
 }
 
 TEST_P(ReplayVerify, AForgedScoreIsRefusedAndCountsNothing) {
+  // A sanitized game re-plays a whole match slower than a request waits for its answer.
+  if (kSanitized) GTEST_SKIP() << "too slow under the sanitizers; the plain build plays it";
   startServer(verifyingConfig(), 5);
   const PlayedMatch& m = match(3);
   Player me = registerPlayer("Forger");
