@@ -113,6 +113,19 @@ TEST(Objects, CopiesAreDeepAndDestroyWaitsForTheEndOfTheFrame) {
     e.runFrame(1.0 / 60);
     EXPECT_FALSE(ref) << "a handle to a destroyed object reads as nothing";
     EXPECT_EQ(s.find("konft"), nullptr);
+
+    // A parent and its own child both marked in one frame: the parent takes the child with it,
+    // and the child's turn in the queue must find nothing left to do (under the sanitizers, no
+    // read of the freed child).
+    Object& again = s.instantiate(templ, glm::vec3(0), glm::quat(1, 0, 0, 0), "konft2");
+    Object* part = again.findChild("part");
+    ASSERT_NE(part, nullptr);
+    ObjectRef partRef(part);
+    s.destroy(&again);
+    s.destroy(part);
+    e.runFrame(1.0 / 60);
+    EXPECT_FALSE(partRef);
+    EXPECT_EQ(s.find("konft2"), nullptr);
 }
 
 TEST(Objects, WorldTransformsFollowParents) {
