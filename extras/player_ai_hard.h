@@ -19,15 +19,16 @@ struct HardCpuTuning {
     double reaction = 0.2;       // seconds between what happens and what the CPU sees of it
     double lead = 0.12;          // how far ahead it aims: the boot's way up to the ball
     // Per role, keeper [0] and striker [1]. The keeper presses whenever the ball comes into his
-    // reach; the striker (reach below zero: never) keeps a steady hop, which against press
-    // rhythms won more than reaching for the ball did.
+    // reach and otherwise stays home (no hops towards a ball ahead of him: each one carried him
+    // up the pitch and left the goal open); the striker (reach below zero: never) keeps a steady
+    // hop, which against press rhythms won more than reaching for the ball did.
     std::array<float, 2> reach{1.6f, -1.f};       // along the pitch, ball ahead of the player
     std::array<float, 2> behindReach{0.6f, 0.6f};  // a ball this far behind is still met
     std::array<float, 2> height{2.4f, 2.4f};      // ball centre above the player's origin
     std::array<double, 2> hold{0.2, 0.2};         // seconds a kick is held
     std::array<double, 2> holdNear{0.2, 0.2};     // held up to this long while the ball is in reach
     std::array<double, 2> rest{0.32, 0.32};       // least time from one press to the next
-    std::array<double, 2> period{0.8, 0.8};       // rhythm of hops while the ball is out of reach
+    std::array<double, 2> period{1e9, 0.8};       // rhythm of hops while the ball is out of reach
     std::array<double, 2> behindPeriod{0.8, 0.8};  // hops while the ball is behind the player
     // No hops towards a ball out of reach once this far up the pitch (0 is the halfway line).
     std::array<float, 2> advance{100.f, 100.f};
