@@ -194,11 +194,6 @@ void RenderScaleChooser::frame(double seconds, double budget) {
 
 int runWindowed(Engine& engine, const WindowOptions& opts) {
     rasteriserThreadsToAllowedCores();
-    // The pictures the first frames of the game will draw are made while the window opens and
-    // the loading scene shows, on threads of their own, rather than in the frame that first
-    // draws them.
-    TextureLibrary::instance().prepareInBackground();
-    prepareUiAtlasInBackground();
     // Fingers arrive as touches only, and the mouse only as the mouse, so nothing is pressed twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -208,6 +203,12 @@ int runWindowed(Engine& engine, const WindowOptions& opts) {
     WindowRun run(engine);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(noDisplayMessage(SDL_GetError()));
     run.videoUp = true;
+    // The pictures the first frames of the game will draw are made while the window opens and
+    // the loading scene shows, on threads of their own, rather than in the frame that first
+    // draws them. Not before the video starts: it may fork (a session bus started on demand),
+    // and a child forked while those threads hold the allocator's lock never gets it.
+    TextureLibrary::instance().prepareInBackground();
+    prepareUiAtlasInBackground();
     // With no display SDL falls back to drivers that draw nowhere; a player would face a game
     // that runs unseen. They are used only when asked for by name (SDL_VIDEODRIVER).
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
