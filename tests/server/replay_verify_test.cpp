@@ -1,6 +1,7 @@
 // Results the server re-plays before it counts them: the real server on loopback runs the real game
 // program on the replay of a match the game really played, in a worker process of its own.
 #include "server_fixture.h"
+#include "tests/run_game.h"
 
 #include <sys/wait.h>
 
@@ -21,17 +22,7 @@ namespace {
 const std::string kGame = std::getenv("BP_TEST_GAME") ? std::getenv("BP_TEST_GAME")
                                                       : std::string(BP_BINARY_DIR) + "/app/brawlpitch";
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
+constexpr bool kSanitized = bp::testing::kSanitizedBuild;
 
 struct PlayedMatch {
   std::string replay;  // the file's bytes
