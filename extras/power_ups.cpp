@@ -139,6 +139,7 @@ void powerUps_::cancelPlayerJumpEffect() {
 
 void powerUps_::cancelPlayerFreeze() {
     stopRoutine("powerUp_PlayerFreeze");
+    frozenSides_[0] = frozenSides_[1] = false;
     for (int team : {0, 1})
         for (const char* n : {keeperName(team), strikerName(team)})
             if (auto* pc = controller(scene(), n)) pc->unfreezePlayer();
@@ -252,11 +253,18 @@ Routine powerUps_::powerUp_PlayerJumpDecrease(int whichTeam) {
 }
 
 Routine powerUps_::powerUp_PlayerFreeze(int whichTeam) {
+    frozenSides_[whichTeam == 0 ? 0 : 1] = true;  // any other number names blue, as the names do
     for (const char* n : {keeperName(whichTeam), strikerName(whichTeam)})
         if (auto* pc = controller(scene(), n)) pc->freezePlayer();
     co_await WaitForSeconds(3.0);
-    for (const char* n : {keeperName(whichTeam), strikerName(whichTeam)})
-        if (auto* pc = controller(scene(), n)) pc->unfreezePlayer();
+    // Every side still held, this one's and any whose freeze this one cut short: a side left
+    // frozen for good can stand between the other side and the ball, and the match never ends.
+    for (int team : {0, 1}) {
+        if (!frozenSides_[team]) continue;
+        frozenSides_[team] = false;
+        for (const char* n : {keeperName(team), strikerName(team)})
+            if (auto* pc = controller(scene(), n)) pc->unfreezePlayer();
+    }
 }
 
 void powerUps_::setGoal(int team, float scaleY, float posY) {

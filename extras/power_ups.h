@@ -78,6 +78,9 @@ private:
     void setHeads(int team, float s);
     void setGoal(int team, float scaleY, float posY);
     void restoreGoal(int team);
+    // The sides a freeze routine holds frozen. A new freeze stops the running routine, so its
+    // restore never runs: the new one takes those players over and unfreezes them with its own.
+    bool frozenSides_[2] = {false, false};
 };
 
 }  // namespace bp

@@ -83,18 +83,43 @@ TEST(PowerUpEffects, JumpDecreaseDuringAnIncreaseHalvesTheIncreasedValues) {
     EXPECT_FLOAT_EQ(w.pc("RedPlayer2").ziplama_factor, 7600.f);
 }
 
-TEST(PowerUpEffects, AFreezeOfTheOtherSideLeavesTheFirstFrozenUntilTheReset) {
+// A second freeze stops the first one's timer; the players the first froze must still thaw, or a
+// side frozen between the other side and the ball stops the match for good.
+TEST(PowerUpEffects, ASecondFreezeTakesOverTheFirstOnesPlayers) {
+    struct Case {
+        int first, second;
+    } cases[] = {{kBlue, kRed}, {kRed, kBlue}, {kBlue, kBlue}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "first " << c.first << ", second " << c.second);
+        FxWorld w;
+        powerUps_& u = w.pu();
+        u.PlayerFreeze(c.first);
+        EXPECT_TRUE(w.frozen(c.first));
+        w.e.runSeconds(1.5);
+        u.PlayerFreeze(c.second);
+        w.e.runSeconds(2.0);
+        EXPECT_TRUE(w.frozen(c.first)) << "held on by the second freeze past its own 3 s";
+        EXPECT_TRUE(w.frozen(c.second));
+        w.e.runSeconds(1.1);
+        EXPECT_FALSE(w.frozen(kBlue));
+        EXPECT_FALSE(w.frozen(kRed));
+    }
+}
+
+TEST(PowerUpEffects, TheResetThawsAFreezeInTheMiddle) {
     FxWorld w;
     powerUps_& u = w.pu();
     u.PlayerFreeze(kBlue);
-    EXPECT_TRUE(w.frozen(kBlue));
-    w.e.runSeconds(1.5);
+    w.e.runSeconds(1.0);
     u.PlayerFreeze(kRed);
-    w.e.runSeconds(3.1);
-    EXPECT_FALSE(w.frozen(kRed)) << "unfrozen after its 3 s";
-    EXPECT_TRUE(w.frozen(kBlue));
     u.fullReset();
     EXPECT_FALSE(w.frozen(kBlue));
+    EXPECT_FALSE(w.frozen(kRed));
+    u.PlayerFreeze(kRed);  // a fresh freeze after the reset holds only its own side
+    w.e.runSeconds(3.1);
+    EXPECT_FALSE(w.frozen(kRed));
+    EXPECT_FALSE(w.frozen(kBlue));
+    EXPECT_TRUE(w.logged("fullReset"));
 }
 
 TEST(PowerUpEffects, BallSizeFamilyKeepsOneTimer) {
