@@ -4,7 +4,8 @@
 //   bench_bodies_play_stats <what> [--seeds N] [--first S] [--max-seconds T] [--jobs J]
 //                           [--script PERIOD/HOLD] [--cpu LEVEL[,LEVEL]] [--verbose] [--trace]
 //   what:
-//     cpu     CPU against CPU: ended share, match length, blue's share with its 95% interval
+//     cpu     CPU against CPU: ended share, match length, blue's share with its 95% interval, and
+//             how the kick-offs went (which side the dropped ball met first, who scored next)
 //     mirror  two players on one device, both sides holding their one kick button to the same
 //             rhythm (period and hold drawn from the seed), each at a phase of its own; every seed
 //             is played twice with the two phases swapped between the sides, so only the side can
@@ -92,6 +93,11 @@ struct Result {
     double seconds = 0;   // match time played
     double wall = 0;      // wall seconds
     char note[480] = {};  // where everything was when a stuck match was given up
+    // Goals by the side that had the kick-off before them ([kicked off red][scored red]), and
+    // those scored within 8 s of the kick-off ball's release.
+    int afterKickoff[2][2] = {}, quick[2][2] = {};
+    // Kick-offs by side ([red]) and how many of them the kicking-off side touched first.
+    int kickoffsPlayed[2] = {}, ownFirst[2] = {};
 };
 
 void tune(Scene& s) {
@@ -136,10 +142,10 @@ void describe(Scene& s, const BallContacts& contacts, char* note, size_t noteSiz
         auto* pc = p->get<PlayerController2>();
         const glm::vec3 pp = p->position();
         if (n < int(noteSize))
-            n += std::snprintf(note + n, noteSize - size_t(n), " | %c%c z %.1f y %.1f at %.0f%s%s", name[0],
+            n += std::snprintf(note + n, noteSize - size_t(n), " | %c%c z %.1f y %.1f at %.0f%s%s%s", name[0],
                                name[std::strlen(name) - 1], pp.z, pp.y, pc->angleAboutX(),
                                pc->leftLegOnGround || pc->rightLegOnGround ? " leg down" : "",
-                               pc->r->isKinematic ? " frozen" : "");
+                               pc->r->isKinematic ? " frozen" : "", pc->isShootingNow ? " kick" : "");
     }
     if (auto* u = ball->get<powerUps_>(); u && n < int(noteSize)) {
         int alive = 0;
@@ -170,6 +176,10 @@ Result play(const Job& job, const std::filesystem::path& dir, double maxSeconds)
     const char* redOp = "twoplayersRed_onebuttonmodeKick";
     bool blueHeld = false, redHeld = false;
     const double start = e.clock().time();
+    auto* bs = s.find("SoccerBall")->get<ballStart>();
+    bool hanging = true, kickoffRed = false, firstOpen = false;
+    double released = 0;
+    int scored[2] = {0, 0};
     // A celebration runs at 0.75 of normal time; a frozen clock would never reach the cap.
     const long frameCap = long((maxSeconds / 0.75 + 10) * 60);
     for (long f = 0; f < frameCap && !m->gameEndFlag && e.clock().time() - start < maxSeconds; ++f) {
@@ -183,6 +193,22 @@ Result play(const Job& job, const std::filesystem::path& dir, double maxSeconds)
             if (rd != redHeld) press(e, redOp, redHeld = rd);
         }
         e.runFrame(1.0 / 60.0);
+        if (hanging && !bs->r->isKinematic) released = e.clock().time() - start, kickoffRed = m->sira_Red;
+        hanging = bs->r->isKinematic;
+        if (firstOpen && !bs->ilkCarpis) {
+            firstOpen = false;
+            ++r.kickoffsPlayed[kickoffRed];
+            const std::string& t = bs->balllastHitTagName;
+            r.ownFirst[kickoffRed] += kickoffRed ? t.rfind("player2_", 0) == 0 : t.rfind("player1_", 0) == 0;
+        }
+        if (!hanging && bs->ilkCarpis) firstOpen = true;
+        for (int side = 0; side < 2; ++side) {
+            const int now = side ? m->redTeamScore : m->blueTeamScore;
+            if (now == scored[side]) continue;
+            scored[side] = now;
+            ++r.afterKickoff[kickoffRed][side];
+            if (e.clock().time() - start - released < 8.0) ++r.quick[kickoffRed][side];
+        }
         if (gTrace && f % 600 == 0) {
             char note[480];
             describe(s, contacts, note, sizeof note);
@@ -293,6 +319,22 @@ void lengths(const std::vector<Result>& res, const char* label) {
                 s.empty() ? 0 : s[size_t(double(s.size() - 1) * 0.95)], s.empty() ? 0 : s.back(), sim / std::max(wall, 1e-9));
 }
 
+// Who scores after whose kick-off: a kick-off that hands its side (or the other) the next goal
+// tips a race to three, since blue always kicks off first.
+void kickoffs(const std::vector<Result>& res, const char* label) {
+    int after[2][2] = {}, quick[2][2] = {}, played[2] = {}, own[2] = {};
+    for (auto& r : res)
+        for (int k = 0; k < 2; ++k) {
+            played[k] += r.kickoffsPlayed[k], own[k] += r.ownFirst[k];
+            for (int sc = 0; sc < 2; ++sc) after[k][sc] += r.afterKickoff[k][sc], quick[k][sc] += r.quick[k][sc];
+        }
+    std::printf("%s: the kick-off ball first met its own side at %d of %d blue and %d of %d red kick-offs\n", label,
+                own[0], played[0], own[1], played[1]);
+    for (int k = 0; k < 2; ++k)
+        std::printf("%s: after %s's kick-off blue scores %d, red %d (within 8 s: blue %d, red %d)\n", label,
+                    k ? "red" : "blue", after[k][0], after[k][1], quick[k][0], quick[k][1]);
+}
+
 void verboseLines(const std::vector<Job>& list, const std::vector<Result>& res) {
     for (size_t i = 0; i < res.size(); ++i)
         std::printf("  seed %4d  blue %.2f/%.2f red %.2f/%.2f  %d-%d  %.1f s\n", list[i].seed, list[i].blue.period,
@@ -312,6 +354,7 @@ int runCpu(const Options& o) {
     interval(blue, decided, lo, hi);
     std::printf("cpu against cpu: blue wins %d of %d (%.1f%%, 95%% interval %.1f-%.1f)\n", blue, decided,
                 100.0 * blue / std::max(decided, 1), 100 * lo, 100 * hi);
+    kickoffs(res, "cpu against cpu");
     return stuckReport(list, res);
 }
 
@@ -355,6 +398,7 @@ int runMirror(const Options& o) {
     interval(blue, decided, lo, hi);
     std::printf("mirrored two-player: blue wins %d of %d (%.1f%%, 95%% interval %.1f-%.1f)\n", blue, decided,
                 100.0 * blue / std::max(decided, 1), 100 * lo, 100 * hi);
+    kickoffs(res, "mirrored two-player");
     std::printf("mirrored two-player: of %d pairs the same timing won both %d, the same side won both %d (blue %d, red %d)\n",
                 sameRhythm + sameSide, sameRhythm, sameSide, blueBoth, sameSide - blueBoth);
     return stuckReport(list, res);
