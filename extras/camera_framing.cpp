@@ -126,6 +126,7 @@ CameraFraming::Lens CameraFraming::wanted(glm::vec2& lo, glm::vec2& hi) const {
 }
 
 void CameraFraming::lateUpdate() {
+    if (engine().drawsNothing) return;
     Camera* c = object()->get<Camera>();
     if (!c) return;
     const float dt = float(engine().clock().deltaTime());

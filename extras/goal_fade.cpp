@@ -94,6 +94,7 @@ bool GoalFade::hiddenBehind(const Piece& p, const glm::vec3& eye) const {
 }
 
 void GoalFade::lateUpdate() {
+    if (engine().drawsNothing) return;
     refresh();
     points_.clear();
     const Object* cam = eye();

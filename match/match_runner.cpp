@@ -781,6 +781,14 @@ int runHeadlessMatch(Engine& e, const MatchOptions& given, std::ostream& out, st
     if (o.mode.empty()) return runGame(e, o, script, out, err);
 
     auto wallStart = std::chrono::steady_clock::now();
+    // A match with no picture to draw needs no lens work; the engine is the caller's, so it is
+    // handed back as it came.
+    struct DrawsNothing {
+        Engine& e;
+        bool before;
+        ~DrawsNothing() { e.drawsNothing = before; }
+    } drawsNothing{e, e.drawsNothing};
+    if (!e.render) e.drawsNothing = true;
     // The replay's settings are the store's before the scene reads any; a played match records
     // the settings it starts with.
     ReplayRecorder recorder;

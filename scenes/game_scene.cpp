@@ -134,7 +134,10 @@ void fillGameScene(Scene& s) {
     // The world's settings are part of the tuning: whoever made the physics scene, the game
     // scene plays with the game's solver passes (the scene list builds through here).
     if (s.engine())
-        if (auto* ps = PhysicsScene::of(*s.engine())) ps->world().setSolverIterations(tuning::kSolverIterations);
+        if (auto* ps = PhysicsScene::of(*s.engine())) {
+            ps->world().setSolverIterations(tuning::kSolverIterations);
+            ps->world().setSolverOrderShuffled(tuning::kShuffleSolverOrder);
+        }
     buildPitch(s);
     buildGoals(s);
     buildBall(s);

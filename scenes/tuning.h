@@ -17,8 +17,12 @@ namespace bp::tuning {
 // for half the solver's time: CPU against CPU over 320 seeds blue wins 52% (55% at ten), and
 // bench/bodies/play_stats gives 2.17 goals and 0.71 outs a minute, upright 0.90 (2.20, 0.72, 0.91
 // at ten). Four passes tipped the matches to blue (65%): the solver's order starts with blue.
-// The game scene sets it on whatever physics world it is built in (fillGameScene).
-inline constexpr int kSolverIterations = 5;
+// With the order shuffled every step that lean is gone, and three passes play as five did:
+// CPU against CPU over 1000 seeds every match ends, 111 s on average, blue wins 56.0% (five
+// passes in a fixed order: 99.9% end, 116 s, 56.1%), for a third less of the solver's time.
+// The game scene sets both on whatever physics world it is built in (fillGameScene).
+inline constexpr int kSolverIterations = 3;
+inline constexpr bool kShuffleSolverOrder = true;
 
 // ---- The pitch ---------------------------------------------------------------------------------
 // The game is played in the y-z plane: the goals' mouths are 4.34 wide (the goal's x scale times

@@ -62,6 +62,9 @@ public:
     }
     std::function<void()> pollInput;
     std::function<void()> render;
+    // Nothing this engine runs will ever be drawn (a headless match played for its result):
+    // behaviours that only shape the picture may rest. Play never depends on it.
+    bool drawsNothing = false;
     // While it returns true a frame is its own (a goal replay on the screen, a replay's own
     // pacing): the game's clock, input, scene, routines and tweens stand still for it.
     std::function<bool(double realDt)> standIn;

@@ -197,6 +197,15 @@ void World::setLayersCollide(int a, int b, bool collide) {
         }
 }
 
+bool World::solverOrderShuffled() const { return impl_->world.getSolverInfo().m_solverMode & SOLVER_RANDMIZE_ORDER; }
+
+void World::setSolverOrderShuffled(bool on) {
+    int& mode = impl_->world.getSolverInfo().m_solverMode;
+    mode = on ? (mode | SOLVER_RANDMIZE_ORDER) : (mode & ~SOLVER_RANDMIZE_ORDER);
+    // The shuffle starts over, so a scene built again in the same world plays as in a new one.
+    impl_->solver.setRandSeed(0);
+}
+
 bool World::layersCollide(int a, int b) const {
     return detail::layersMeet(*impl_, detail::clampLayer(a), detail::clampLayer(b));
 }

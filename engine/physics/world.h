@@ -56,6 +56,11 @@ public:
     // Solver passes per step: fewer is cheaper and softer.
     int solverIterations() const;
     void setSolverIterations(int n);
+    // Whether the solver takes its rows in a shuffled order each step (the same shuffle for the
+    // same run): with few passes, a fixed order favours whatever is solved first. Setting it
+    // starts the shuffle over.
+    bool solverOrderShuffled() const;
+    void setSolverOrderShuffled(bool on);
     // Whether colliders of two layers meet (all pairs do at first).
     void setLayersCollide(int a, int b, bool collide);
     bool layersCollide(int a, int b) const;
