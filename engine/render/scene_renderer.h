@@ -81,8 +81,11 @@ private:
                             std::vector<MeshInstance>& out);
     // Draws the mesh as its picture's flat form when there is one and flat surfaces are on.
     bool drawAsFlatForm(const MeshRenderer& mr, const glm::mat4& model, Key& key);
-    // Opaque batches with the build of `programs` their texture needs.
-    void drawBatches(const GLuint programs[3], bool shadowPass, RenderStats& stats);
+    // Opaque batches with the build of `programs` their texture needs (of `faceted`, when given,
+    // for meshes made of flat faces).
+    void drawBatches(const GLuint programs[3], const GLuint* faceted, bool shadowPass, RenderStats& stats);
+    // The build for a mesh of `variant`: the flat-lit one where there is one and the mesh allows it.
+    GLuint programFor(const GLuint programs[3], const GLuint* faceted, int variant, MeshKind mesh) const;
 
     GpuTextures& textures_;
     GpuMeshes meshes_;
@@ -90,6 +93,8 @@ private:
     // Mesh shader builds by [plain colour, textured, cut-out][shadowed].
     enum Variant { kPlain, kTextured, kCutout };
     GLuint meshPrograms_[3][2] = {{0, 0}, {0, 0}, {0, 0}};
+    // The same builds lit once per face (FLAT_LIT), on a software rasteriser only.
+    GLuint facetedPrograms_[3] = {0, 0, 0};
     GLuint depthProgram_ = 0, depthCutProgram_ = 0;
     bool softwareGl_ = false;
     bool flatSurfaces_ = false;
