@@ -43,8 +43,8 @@ class HttpServer {
  public:
   using Handler = std::function<HttpReply(const HttpRequest&)>;
   // True for requests answered on the network thread that read them: ones that never wait for a
-  // lock, a disk sync or another process, so the thread is back at its connections as soon as the
-  // work is done. They never wait for a worker either.
+  // lock or a disk sync, so the thread is back at its connections as soon as the store has
+  // answered. They never wait for a worker either.
   using Quick = std::function<bool(const HttpRequest&)>;
   // The body of a reply the HTTP layer makes itself (400, 413, 431, 500, ...).
   using ErrorBody = std::function<std::string(int status)>;
