@@ -47,6 +47,7 @@ SceneRenderer::~SceneRenderer() {
         if (b) glDeleteBuffers(1, &b);
     for (GLuint v : {particleVao_, emptyVao_})
         if (v) glDeleteVertexArrays(1, &v);
+    if (warmTexture_) glDeleteTextures(1, &warmTexture_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     if (targetFbo_) {
@@ -378,6 +379,59 @@ void SceneRenderer::draw(Scene& scene, double scaledDt, int width, int height, R
     glBlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT, doubled ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     outputFbo_ = 0;
+}
+
+bool SceneRenderer::warmUp(int slice) {
+    constexpr int kSlices = 7;
+    if (!softwareGl_ || slice < 0 || slice >= kSlices) return false;
+    if (!warmTexture_) warmTexture_ = GpuTextures::upload(Image(4, 4, glm::vec4(1.f)), true, true);
+    // One instance whose matrix is all zeros: every corner lands on one point, no pixel is drawn.
+    const MeshInstance none{glm::mat4(0.f), glm::vec4(0.f), glm::vec4(0.f)};
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(MeshInstance), &none, GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, warmTexture_);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    const bool seeThrough = slice == 3 || slice == 4;
+    glDepthMask(slice <= 2 ? GL_TRUE : GL_FALSE);
+    if (seeThrough || slice == 6) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    if (slice <= 4) {
+        // The mesh builds as the opaque pass (plain, textured, cut-out) and the see-through pass
+        // (plain, textured) use them, on a mesh of flat faces and on a round one.
+        const int variant = slice <= 2 ? slice : slice - 3;
+        const GLuint unshadowed[3] = {meshPrograms_[kPlain][0], meshPrograms_[kTextured][0], meshPrograms_[kCutout][0]};
+        for (MeshKind kind : {MeshKind::Box, MeshKind::Sphere}) {
+            glUseProgram(programFor(unshadowed, facetedPrograms_, variant, kind));
+            GpuMeshes::bindInstances(meshes_.get(kind), instanceVbo_, 0);
+            glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
+        }
+    } else if (slice == 5) {
+        glUseProgram(skyProgram_);
+        const glm::mat4 zero(0.f);
+        glUniformMatrix4fv(gl::uniform(skyProgram_, "uViewRotProj"), 1, GL_FALSE, glm::value_ptr(zero));
+        glBindVertexArray(meshes_.get(MeshKind::Sphere).vao);
+        glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+    } else {
+        // Particles of no size, blended and then added.
+        glUseProgram(particleProgram_);
+        glBindVertexArray(particleVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+        const ParticleQuad nothing{};
+        glBufferData(GL_ARRAY_BUFFER, sizeof nothing, &nothing, GL_STREAM_DRAW);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, 1);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, 1);
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+    return slice + 1 < kSlices;
 }
 
 void SceneRenderer::drawWorld(Scene& scene, double scaledDt, int width, int height, RenderStats& stats) {

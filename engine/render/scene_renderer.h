@@ -50,6 +50,12 @@ public:
 
     static constexpr int kShadowSize = 1024;
 
+    // One slice of the programs' first use, drawn as nothing (points of no size): a software
+    // rasteriser compiles a program's build for each pass's state on the first draw with it, a
+    // tenth of a second all told if the first frame of a match is where that happens. Call it on
+    // the loading frames, a slice a frame; false once every slice has been drawn.
+    bool warmUp(int slice);
+
 private:
     // A box whose top face is drawn by its flat form's strokes goes without that face.
     static constexpr int kNoTopFace = -1;
@@ -105,6 +111,7 @@ private:
     GLuint skyProgram_ = 0, particleProgram_ = 0;
     GLuint instanceVbo_ = 0, particleVao_ = 0, particleQuadVbo_ = 0, particleVbo_ = 0, emptyVao_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
+    GLuint warmTexture_ = 0;  // sampled like the named pictures (mipmapped, repeating)
 
     // Gathered each frame.
     Camera* camera_ = nullptr;
