@@ -5,11 +5,13 @@
 #include "match/match_runner.h"
 #include "match/replay_file.h"
 #include "match/replay_recorder.h"
+#include "tests/run_game.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <span>
 #include <sstream>
 
 using namespace bp;
@@ -52,9 +54,11 @@ TEST(MenuReplay, EveryMatchTheMenusStartReplaysToTheSameSummary) {
         const char* mode;
         const char* side;
     };
-    for (const Case& c : {Case{"menu_single_until_end.txt", 5, "single", "blue"}, Case{"menu_two_players.txt", 2, "two", "both"},
-                          Case{"menu_cpu.txt", 4, "cpu", "none"}, Case{"tournament_enter.txt", 1, "single", "blue"},
-                          Case{"menu_cpu_level.txt", 6, "single", "blue"}}) {
+    const Case cases[] = {{"menu_single_until_end.txt", 5, "single", "blue"}, {"menu_two_players.txt", 2, "two", "both"},
+                          {"menu_cpu.txt", 4, "cpu", "none"}, {"tournament_enter.txt", 1, "single", "blue"},
+                          {"menu_cpu_level.txt", 6, "single", "blue"}};
+    // The sanitized pass plays whole matches many times slower: one kind of match is enough there.
+    for (const Case& c : bp::testing::kSanitizedBuild ? std::span<const Case>(cases, 1) : std::span<const Case>(cases)) {
         SCOPED_TRACE(c.journey);
         MatchOptions o;
         o.mode = "";
@@ -114,6 +118,44 @@ TEST(MenuReplay, TheMatchesOfOneRunAreBuiltFromSeedsOfTheirOwnAndKeptInTheDataFo
         ++files;
     }
     EXPECT_EQ(files, 3u);
+    fs::remove_all(dir);
+}
+
+TEST(MenuReplay, ARematchFromTheWinnerPanelIsAMatchOfItsOwn) {
+    const fs::path dir = fs::temp_directory_path() / ("bp_menu_rematch_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    MatchOptions o;
+    o.mode = "";
+    o.seed = 5;
+    o.maxSeconds = 170;
+    o.inputsFile = std::string(BP_SOURCE_DIR) + "/journeys/menu_single_rematch.txt";
+    o.replayDataDir = dir;
+    Outcome played = run(o);
+    ASSERT_EQ(played.code, 0) << played.err;
+    EXPECT_EQ(played.summary["ended"], true) << "the summary is the first match's";
+    std::vector<ReplayFile> files;
+    for (auto& entry : fs::directory_iterator(replaysFolder(dir))) {
+        ReplayFile f;
+        std::string why;
+        ASSERT_TRUE(readReplayFile(entry.path(), f, why)) << why;
+        files.push_back(std::move(f));
+    }
+    ASSERT_EQ(files.size(), 2u) << "the match and its rematch";
+    EXPECT_NE(files[0].seed, files[1].seed);
+    for (const ReplayFile& f : files) {
+        MatchOptions again;
+        again.replay = &f;
+        Outcome replayed = run(again);
+        ASSERT_EQ(replayed.code, 0) << replayed.err;
+        EXPECT_EQ(replayed.summary["mode"], "single");
+        // The first ran to its end; the rematch was cut off by the end of the run, a minute in.
+        if (f.seed == played.summary["matchSeed"]) {
+            EXPECT_EQ(outcome(replayed.summary), outcome(played.summary));
+        } else {
+            EXPECT_EQ(replayed.summary["ended"], false);
+            EXPECT_GT(replayed.summary["simulatedSeconds"].get<double>(), 30.0);
+        }
+    }
     fs::remove_all(dir);
 }
 
