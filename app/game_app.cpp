@@ -13,6 +13,7 @@
 #include "engine/store/settings_store.h"
 #include "extras/cpu_level.h"
 #include "match/match_runner.h"
+#include "match/fresh_match.h"
 #include "match/goal_replay.h"
 #include "match/replay_file.h"
 #include "match/replay_recorder.h"
@@ -30,7 +31,7 @@
 
 namespace bp {
 
-int runWindow(Engine& engine, const AppOptions& opts);  // app/window_main.cpp
+int runWindow(Engine& engine, const AppOptions& opts, const ReplayFile* replay = nullptr);  // app/window_main.cpp
 
 namespace {
 std::filesystem::path dataDirOf(const AppOptions& o) {
@@ -171,16 +172,23 @@ int runGame(const AppOptions& opts) {
         shown.mode = replay.mode;  // the window starts the match the replay kept
         GoalReplay goal(engine);
         WindowReplayPlayer player(engine, replay, &goal);
-        return runWindow(engine, shown);
+        return runWindow(engine, shown, &replay);
     }
     if (!opts.headless) {
         GoalReplay goal(engine);
         watchGoalReplayInWindow(engine, goal);
         // A match started directly is kept as a replay file; it is written before the engine goes.
         std::unique_ptr<WindowMatchRecorder> recorder;
-        if (!opts.mode.empty())
+        // From the menus, every match is played in the scene built for it and kept the same way.
+        std::unique_ptr<FreshMatches> fresh;
+        if (!opts.mode.empty()) {
             recorder = std::make_unique<WindowMatchRecorder>(engine, *store, seed, opts.mode, opts.record, dir, &goal);
+        } else {
+            fresh = std::make_unique<FreshMatches>(engine, dir);
+            recorder = std::make_unique<WindowMatchRecorder>(engine, &goal);
+        }
         const int rc = runWindow(engine, opts);
+        fresh.reset();
         recorder.reset();
         engine.standIn = nullptr;
         return rc;

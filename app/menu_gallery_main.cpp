@@ -80,6 +80,8 @@ int main(int argc, char** argv) {
              mm.readyToGoMatchSettingsScreen();
          },
          60},
+        // The CPU's level chosen beside the weather and the power-ups: one step right is hard.
+        {"match-settings-cpu-level", [](MainScript&, MainMenuScript&, Customization& c) { c.cpuLevelButtonRight(); }, 30},
         // The tournament: the cups, the country chooser after level 1's fee, the bracket as the
         // two semi-final winners reach the final, and the champion's reward waiting to be claimed.
         {"tournament-cups",

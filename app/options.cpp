@@ -185,7 +185,8 @@ bool parseOptions(int argc, char** argv, AppOptions& o, std::string& message, in
     }
     if (recordOpt->count() && o.mode.empty())
         return refuse(message, exitCode,
-                      "--record keeps a match started with --mode; a game from the main menu is not recorded.");
+                      "--record keeps a match started with --mode; a match started from the main menu goes into "
+                      "the data folder's replays.");
 
     if (cpuOpt->count()) {
         CpuLevelOverride levels;

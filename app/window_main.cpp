@@ -8,6 +8,7 @@
 #include "engine/window/window_app.h"
 #include "match/main_script.h"
 #include "match/player_controller2.h"
+#include "match/fresh_match.h"
 #include "match/match_runner.h"
 #include "monetisation/ad_network.h"
 #include "monetisation/desktop_url_opener.h"
@@ -27,7 +28,7 @@ int watchWindowForAds(void*, SDL_Event* e) {
 }
 }  // namespace
 
-int runWindow(Engine& engine, const AppOptions& opts) {
+int runWindow(Engine& engine, const AppOptions& opts, const ReplayFile* replay) {
     registerScenes(engine);
     // The developer keys (Q and W spin a player) only with --dev, so a stray key never does.
     if (opts.dev)
@@ -40,17 +41,18 @@ int runWindow(Engine& engine, const AppOptions& opts) {
     // With no --mode the player starts where the game starts: the loading scene, then the main
     // menu. A mode skips both and starts that match.
     const std::string mode = opts.mode;
-    w.onReady = [mode](Engine& e) {
+    w.onReady = [mode, replay](Engine& e) {
         // Scenes are built once the sound card is up, so music that starts on awake is heard.
         e.loadSceneNow(mode.empty() ? 0 : 1);
         if (mode.empty()) return;
         // The match starts 12 frames into the game scene, once the controller's start-up (0.1 s)
         // is done, as the headless runner starts it: a seed plays the same match in both.
         auto frames = std::make_shared<int>(0);
-        e.endOfFrame.push_back([&e, frames, mode] {
+        e.endOfFrame.push_back([&e, frames, mode, replay] {
             if (e.activeSceneIndex() != 1 || ++*frames != 12) return;
+            // A replay's match starts the way the one it kept was started.
             if (Object* o = e.scene().find("MainObj"))
-                if (auto* m = o->get<MainScript>()) startMatchMode(*m, mode);
+                if (auto* m = o->get<MainScript>()) replay ? void(launchRecordedMatch(*m, *replay)) : void(startMatchMode(*m, mode));
         });
     };
     engine.openUrl = openUrlOnDesktop;

@@ -19,6 +19,8 @@ namespace bp {
 struct WindowMatchRecorder::State {
     Engine* engine = nullptr;
     ReplayRecorder rec;
+    // Following the engine's live recorder (a match the menus started) rather than one of its own.
+    bool follow = false;
     std::string mode;
     uint64_t seed = 0;
     std::filesystem::path file, dataDir;
@@ -29,9 +31,13 @@ struct WindowMatchRecorder::State {
     std::map<SDL_JoystickID, int> sides;
     const GoalReplay* goal = nullptr;
 
+    ReplayRecorder* target() {
+        if (follow) return liveRecorder(*engine);
+        return rec.recording() ? &rec : nullptr;
+    }
     // The frame that will handle an event arriving now.
-    uint32_t frameForEvent() const {
-        const uint32_t f = rec.frame();
+    uint32_t frameForEvent() {
+        const uint32_t f = target() ? target()->frame() : 0;
         return inPoll || polledFrame != int64_t(f) ? f : f + 1;
     }
     bool finish(std::string& why) {
@@ -51,11 +57,20 @@ struct WindowMatchRecorder::State {
         return true;
     }
     void screen(uint32_t frame) {
+        ReplayRecorder* r = target();
+        if (!r) return;
         const ScreenFit& fit = Input::screen();
+        if (follow && frame == 0) {
+            // A new match's first frame: its window size comes before everything else it had.
+            screenW = fit.width;
+            screenH = fit.height;
+            r->inputFirst({.kind = ReplayInput::Screen, .a = screenW, .b = screenH});
+            return;
+        }
         if (fit.width == screenW && fit.height == screenH) return;
         screenW = fit.width;
         screenH = fit.height;
-        rec.input({.kind = ReplayInput::Screen, .a = screenW, .b = screenH}, frame);
+        r->input({.kind = ReplayInput::Screen, .a = screenW, .b = screenH}, frame);
     }
 };
 
@@ -63,7 +78,6 @@ namespace {
 
 int watchEvent(void* data, SDL_Event* e) {
     auto& st = *static_cast<WindowMatchRecorder::State*>(data);
-    if (!st.rec.recording()) return 1;
     // A tap that skips a goal replay is taken from the queue before the game sees it.
     if (st.goal && st.goal->watching() && (e->type == SDL_MOUSEBUTTONDOWN || e->type == SDL_FINGERDOWN)) return 1;
     int side = -1;
@@ -87,10 +101,11 @@ int watchEvent(void* data, SDL_Event* e) {
     if (e->type == SDL_CONTROLLERBUTTONDOWN || e->type == SDL_CONTROLLERBUTTONUP)
         side = st.sides.count(e->cbutton.which) ? st.sides[e->cbutton.which] : -1;
     if (e->type == SDL_CONTROLLERAXISMOTION) side = st.sides.count(e->caxis.which) ? st.sides[e->caxis.which] : -1;
+    ReplayRecorder* target = st.target();
     ReplayEvent r;
-    if (!replayInputOf(*e, side, r)) return 1;
+    if (!target || !replayInputOf(*e, side, r)) return 1;
     const uint32_t frame = st.frameForEvent();
-    st.rec.input(std::move(r), frame);
+    target->input(std::move(r), frame);
     return 1;
 }
 
@@ -140,6 +155,38 @@ WindowMatchRecorder::WindowMatchRecorder(Engine& engine, const SettingsStore& st
         // Only the first match of the run is kept; the window goes on as before.
         std::string why;
         if (m && m->gameEndFlag && !st->finish(why)) log::line("Replay: " + why);
+    });
+}
+
+WindowMatchRecorder::WindowMatchRecorder(Engine& engine, const GoalReplay* goal) : st_(std::make_shared<State>()) {
+    st_->goal = goal;
+    st_->engine = &engine;
+    st_->follow = true;
+    st_->done = true;  // nothing of its own to write
+    SDL_AddEventWatch(watchEvent, st_.get());
+    engine.endOfFrame.push_back([weak = std::weak_ptr<State>(st_)] {
+        auto st = weak.lock();
+        if (!st || st->wrapped) return;
+        // From the next frame on, the input step says when it runs, so an event that comes
+        // between two input steps goes to the frame that handles it.
+        st->wrapped = true;
+        Engine& e = *st->engine;
+        auto inner = e.pollInput;
+        e.pollInput = [inner, weak] {
+            auto s = weak.lock();
+            ReplayRecorder* r = s ? s->target() : nullptr;
+            if (s) {
+                s->inPoll = true;
+                // The first frame of a match's scene: its size goes first, before the frame's inputs run.
+                if (r && r->frame() == 0) s->screen(0);
+            }
+            if (inner) inner();
+            if (!s) return;
+            s->inPoll = false;
+            r = s->target();
+            s->polledFrame = r ? r->frame() : -1;
+            if (r && r->frame() > 0) s->screen(r->frame());
+        };
     });
 }
 

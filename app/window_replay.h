@@ -52,6 +52,9 @@ public:
     WindowMatchRecorder& operator=(const WindowMatchRecorder&) = delete;
     // Ends the recording and writes it (once); false with the reason when it cannot be written.
     bool finish(std::string& why);
+    // The window's inputs for the matches the menus start (FreshMatches records and writes them),
+    // each from the first frame of the scene built for it.
+    WindowMatchRecorder(Engine& engine, const GoalReplay* goal);
 
     struct State;
 

@@ -11,6 +11,7 @@
 #include "extras/fps_display.h"
 #include "foundation/settings_keys.h"
 #include "frontend/customization.h"
+#include "match/fresh_match.h"
 #include "match/main_script.h"
 #include "match/main_script_ui.h"
 #include "match/player_button_controls.h"
@@ -214,6 +215,20 @@ Routine MainMenuScript::readyToGoMatchSettingsScreenSpamFlagNum() {
 
 void MainMenuScript::StartAfterMatchSettings() {
     if (!startMatchButtonSpamFlag || !m || !m->matchSettingsEnable) return;
+    const int family = store().getInt(keys::sira_customizePanel);
+    const bool single = family == 0 || family == 1;
+    const bool two = family == 2 || family == 3;
+    // The match is played in the scene built afresh for it, which launches it as below: a replay
+    // of it then needs nothing of what the menus did before.
+    const bool local = store().getInt(keys::isMultiplayer_) == 0;
+    if (!local || (!single && !two) ||
+        !requestFreshMatch(engine(), single ? "single" : m->_cpuvscpumode ? "cpu" : "two"))
+        launchFromMenu();
+    startRoutine("StartAfterMatchSettingsSpamFlagNum", StartAfterMatchSettingsSpamFlagNum());
+}
+
+void MainMenuScript::launchFromMenu() {
+    if (!m) return;
     m->matchSettingsInitialize();
     Scene& s = scene();
     const int family = store().getInt(keys::sira_customizePanel);
@@ -239,7 +254,6 @@ void MainMenuScript::StartAfterMatchSettings() {
             arrowActivatorTrig(2);
         }
     }
-    startRoutine("StartAfterMatchSettingsSpamFlagNum", StartAfterMatchSettingsSpamFlagNum());
 }
 
 Routine MainMenuScript::StartAfterMatchSettingsSpamFlagNum() {

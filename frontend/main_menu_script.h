@@ -45,6 +45,8 @@ public:
     // Line-up and match settings.
     void readyToGoMatchSettingsScreen();
     void StartAfterMatchSettings();
+    // What the start button launches, in the scene built afresh for the match (or in place).
+    void launchFromMenu();
     // Match start.
     void onePlayergo();
     void twoPlayersgo();

@@ -4,6 +4,7 @@
 // The pause panel's own fades and slides keep real time: they start at time scale 0, where a
 // scaled tween would never move and the panel would stay invisible.
 #include "match/main_script.h"
+#include "match/fresh_match.h"
 
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
@@ -42,6 +43,14 @@ bool rematchRefused(MainScript& m) {
     log::line("turnuvada rematch calısmaz");
     m.youCantRestartOpen();
     return true;
+}
+
+// A rematch of a match the menus started is a match of its own: played in the scene built afresh
+// for it and kept as a replay like the first.
+bool freshRematch(MainScript& m) {
+    if (stored(keys::isMultiplayer_) != 0) return false;
+    const char* mode = m._1player ? "single" : m._cpuvscpumode ? "cpu" : m._2players ? "two" : nullptr;
+    return mode && requestFreshMatch(m.engine(), mode);
 }
 }  // namespace
 
@@ -92,13 +101,14 @@ void MainScript::rematchButtonFunction_EndGame() {
     if (rematchRefused(*this)) return;
     startRoutine("panelDeaktif", panelDeaktif(endgamePanel));
     if (auto* a = ms::ads(scene())) a->requestIntAd();
+    if (freshRematch(*this)) return;
     whoWins_OutFunctionforRematch();
     backButtonInFunction();
     newRound();
 }
 
 void MainScript::rematchButtonFunction_InGame() {
-    if (rematchRefused(*this)) return;
+    if (rematchRefused(*this) || freshRematch(*this)) return;
     startRoutine("panelDeaktif", panelDeaktif(endgamePanel));
     startRoutine("panelDeaktif", panelDeaktif(ingamePanel));
     contiuneFunction();

@@ -11,6 +11,7 @@
 #include "foundation/settings_keys.h"
 #include "match/main_script.h"
 #include "match/main_script_ui.h"
+#include "match/fresh_match.h"
 #include "match/goal_replay.h"
 #include "match/player_button_controls.h"
 #include "match/replay_input.h"
@@ -359,7 +360,21 @@ struct Watch {
         return p;
     }
 
+    // Which side the human plays: blue alone, red or blue online as drawn, both with two players.
+    std::string playerSide = "none";
+    // The seed the match's own scene was built from, when it was not the run's (a match started
+    // from the menus, or a replay of one).
+    std::optional<uint64_t> matchSeed;
+
     void begin() {
+        if (m._1player) {
+            const SettingsStore* st = e.store;
+            const bool online = st && st->getInt(keys::isMultiplayer_) == 1;
+            const int side = st ? st->getInt(keys::currentSide) : 1;
+            playerSide = !online ? "blue" : side == 0 ? "red" : side == 1 ? "blue" : "none";
+        } else if (m._2players) {
+            playerSide = "both";
+        }
         t0 = e.clock().time();
         steps0 = e.clock().fixedStepCount();
         lastBlue = m.blueTeamScore;
@@ -430,6 +445,8 @@ struct Watch {
         for (int i = 0; i < 4; ++i) up[kPlayers[i]] = frames ? rounded(double(upright[i]) / frames, 0.0001) : 0.0;
         j["upright"] = up;
         j["faults"] = faults;
+        j["playerSide"] = playerSide;
+        if (matchSeed) j["matchSeed"] = *matchSeed;
         return j;
     }
 };
@@ -610,7 +627,8 @@ public:
 
 private:
     void record(ReplayEvent e) {
-        if (rec_) rec_->input(std::move(e));
+        // A match started from the menus records into the recorder of the scene built for it.
+        if (ReplayRecorder* r = rec_ ? rec_ : liveRecorder(e_)) r->input(std::move(e));
     }
     void fail(const ScriptedPress& l, const std::string& why) {
         ++failures_;
@@ -674,6 +692,8 @@ int runGame(Engine& e, const MatchOptions& o, const std::vector<ScriptedPress>& 
     auto wallStart = std::chrono::steady_clock::now();
     registerScenes(e);
     e.loadSceneNow(0);
+    // Every match the menus start is played in a scene built for it, and kept as a replay.
+    FreshMatches fresh(e, o.replayDataDir);
 
     JourneyPlayer player(e, script, o.inputsFile, err);
     JourneyInput input(e, player);
@@ -705,6 +725,7 @@ int runGame(Engine& e, const MatchOptions& o, const std::vector<ScriptedPress>& 
             if (mode.empty()) continue;
             played.mode = mode;
             watch = std::make_unique<Watch>(e, *m);
+            if (fresh.matchSeed()) watch->matchSeed = fresh.matchSeed();
             watched = mainObj;
             watch->begin();
             continue;
@@ -838,8 +859,10 @@ int runHeadlessMatch(Engine& e, const MatchOptions& given, std::ostream& out, st
     // The controller finishes its start-up 0.1 s into the scene.
     for (long i = 0; i < kMatchStartFrames;) i += frame();
 
-    startMatchMode(*m, o.mode);
+    if (replay) launchRecordedMatch(*m, *replay);
+    else startMatchMode(*m, o.mode);
     Watch w(e, *m);
+    if (replay && !replay->launch.empty()) w.matchSeed = replay->seed;
     w.begin();
 
     JourneyPlayer player(e, script, o.inputsFile, err, &recorder);

@@ -31,6 +31,7 @@ bool printable(std::string_view s) {
 }
 
 bool knownMode(std::string_view m) { return m == "cpu" || m == "single" || m == "two"; }
+bool knownLaunch(std::string_view l) { return l.empty() || l == "menu"; }
 
 bool knownKey(std::string_view key) {
     static const std::set<std::string, std::less<>> names = [] {
@@ -99,9 +100,11 @@ struct Reader {
 
 }  // namespace
 
-bool knownReplayInput(uint8_t kind) { return kind >= 1 && kind <= uint8_t(ReplayInput::FocusLost); }
+bool knownReplayInput(uint8_t kind) { return kind >= 1 && kind <= uint8_t(ReplayInput::NetStatus); }
 
-bool replayInputHasText(ReplayInput kind) { return kind == ReplayInput::TypeText || kind == ReplayInput::TextInput; }
+bool replayInputHasText(ReplayInput kind) {
+    return kind == ReplayInput::TypeText || kind == ReplayInput::TextInput || kind == ReplayInput::NetStatus;
+}
 
 namespace {
 
@@ -146,7 +149,7 @@ std::string badInput(const ReplayEvent& e) {
 }  // namespace
 
 std::string encodeReplay(const ReplayFile& r) {
-    if (r.build.size() > kMaxBuildChars || !knownMode(r.mode) || r.cpu.size() > kMaxCpuChars ||
+    if (r.build.size() > kMaxBuildChars || !knownMode(r.mode) || r.cpu.size() > kMaxCpuChars || !knownLaunch(r.launch) ||
         r.settings.size() > kMaxReplaySettings || r.frameTimes.size() > kMaxReplayFrames ||
         r.events.size() > kMaxReplayInputs)
         return {};
@@ -157,6 +160,7 @@ std::string encodeReplay(const ReplayFile& r) {
     w.raw<uint64_t>(r.seed);
     w.text8(r.mode);
     w.text8(r.cpu);
+    w.text8(r.launch);
     w.u16(uint16_t(r.settings.size()));
     for (auto& s : r.settings) {
         if (s.key.empty() || s.key.size() > kMaxKeyChars || s.s.size() > kMaxReplayText) return {};
@@ -225,10 +229,12 @@ bool decodeReplay(std::string_view bytes, ReplayFile& out, std::string& why) {
     f.seed = r.raw<uint64_t>();
     f.mode = r.text(r.u8());
     f.cpu = r.text(r.u8());
+    f.launch = r.text(r.u8());
     if (r.short_) return fail("it ends in the middle of its header");
     if (!printable(f.build)) return fail("its build name is not plain text");
     if (!knownMode(f.mode)) return fail("its mode is not cpu, single or two");
     if (f.cpu.size() > kMaxCpuChars || !validCpuLevels(f.cpu)) return fail("its CPU levels are not easy, normal or hard");
+    if (!knownLaunch(f.launch)) return fail("it starts its match in a way this build does not know");
 
     const uint16_t settings = r.u16();
     if (settings > kMaxReplaySettings) return fail("it has more settings than the game has keys");

@@ -6,6 +6,7 @@
 // The bytes, all little-endian:
 //     "BPREPLAY" u16 format
 //     build: u16 length + text    seed: u64    mode: u8 length + text    cpu: u8 length + text
+//     launch: u8 length + text
 //     settings: u16 count, each u8 key length + key, u8 type (0 int, 1 float, 2 text) and the
 //               value (i32 | f32 | u16 length + text)
 //     frame times: u32 frames, u32 runs, each u32 count + f64 seconds (a headless run is one run)
@@ -48,6 +49,7 @@ enum class ReplayInput : uint8_t {
     PadButton = 15,   // a: side (0, 1); b: button, plus 0x10000 when it went down
     PadAxis = 16,     // a: side + 256 * axis; b: value
     FocusLost = 17,   // the window lost the keyboard: every held button lets go
+    NetStatus = 18,   // text: the game server's reachability as the game now reads it
 };
 
 struct ReplayEvent {
@@ -70,11 +72,15 @@ struct ReplaySetting {
 };
 
 struct ReplayFile {
-    static constexpr uint16_t kFormat = 1;
+    static constexpr uint16_t kFormat = 2;
     std::string build;  // what --version prints
     uint64_t seed = 0;
     std::string mode;   // cpu, single or two
     std::string cpu;    // the CPU's level as the match ran it; empty when the game has only one
+    // How the match was started once its scene was up: empty as --mode starts it, "menu" as the
+    // main menu's (or the online lobby's) launcher does, with the stored flags deciding online and
+    // tournament matches.
+    std::string launch;
     std::vector<ReplaySetting> settings;  // the stored settings the match started with
     std::vector<double> frameTimes;       // one per frame, the real seconds it was given
     std::vector<ReplayEvent> events;      // in frame order

@@ -5,6 +5,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/widgets.h"
 #include "match/match_runner.h"
+#include "match/replay_recorder.h"
 
 #include <SDL2/SDL_events.h>
 #include <SDL2/SDL_touch.h>
@@ -128,6 +129,7 @@ void applyReplayInput(Engine& engine, const ReplayEvent& r) {
             break;
         case ReplayInput::PadButton: Input::controllerButton(r.a, r.b & 0xFFFF, (r.b & 0x10000) != 0); return;
         case ReplayInput::PadAxis: Input::controllerAxis(r.a & 0xFF, r.a >> 8, r.b); return;
+        case ReplayInput::NetStatus: setReplayedNetStatus(engine, &r.text); return;
         case ReplayInput::FocusLost:
             ev.type = SDL_WINDOWEVENT;
             ev.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
@@ -143,6 +145,7 @@ ReplayFeed::ReplayFeed(Engine& engine, const ReplayFile& replay) : e_(engine), r
 
 ReplayFeed::~ReplayFeed() {
     e_.pollInput = nullptr;
+    setReplayedNetStatus(e_, nullptr);
     Input::reset();
 }
 

@@ -44,8 +44,10 @@ bool privateKey(std::string_view k) {
 void setReplayBuild(std::string build) { buildName() = std::move(build); }
 const std::string& replayBuild() { return buildName(); }
 
-void ReplayRecorder::start(const SettingsStore& store, uint64_t seed, std::string mode, std::string cpu) {
+void ReplayRecorder::start(const SettingsStore& store, uint64_t seed, std::string mode, std::string cpu,
+                           std::string launch) {
     file_ = {};
+    file_.launch = std::move(launch);
     file_.build = replayBuild();
     file_.seed = seed;
     file_.mode = std::move(mode);
@@ -138,6 +140,41 @@ std::string finishedMatchReplay(Engine& engine) {
 void clearFinishedMatchReplay(Engine& engine) {
     std::lock_guard lock(finishedLock());
     finished().erase(&engine);
+}
+
+namespace {
+std::map<const Engine*, ReplayRecorder*>& live() {
+    static std::map<const Engine*, ReplayRecorder*> l;
+    return l;
+}
+std::map<const Engine*, std::string>& netStatuses() {
+    static std::map<const Engine*, std::string> n;
+    return n;
+}
+}  // namespace
+
+void setLiveRecorder(Engine& engine, ReplayRecorder* recorder) {
+    std::lock_guard lock(finishedLock());
+    if (recorder) live()[&engine] = recorder;
+    else live().erase(&engine);
+}
+
+ReplayRecorder* liveRecorder(Engine& engine) {
+    std::lock_guard lock(finishedLock());
+    auto it = live().find(&engine);
+    return it == live().end() || !it->second->recording() ? nullptr : it->second;
+}
+
+void setReplayedNetStatus(Engine& engine, const std::string* status) {
+    std::lock_guard lock(finishedLock());
+    if (status) netStatuses()[&engine] = *status;
+    else netStatuses().erase(&engine);
+}
+
+const std::string* replayedNetStatus(Engine& engine) {
+    std::lock_guard lock(finishedLock());
+    auto it = netStatuses().find(&engine);
+    return it == netStatuses().end() ? nullptr : &it->second;
 }
 
 std::vector<ReplaySetting> replaySettingsOf(const SettingsStore& store) {

@@ -25,7 +25,8 @@ const std::string& replayBuild();
 class ReplayRecorder {
 public:
     // A new recording of a match of `mode` seeded with `seed`, with the settings of `store`.
-    void start(const SettingsStore& store, uint64_t seed, std::string mode, std::string cpu = {});
+    void start(const SettingsStore& store, uint64_t seed, std::string mode, std::string cpu = {},
+               std::string launch = {});
     bool recording() const { return started_ && !finished_; }
     // An input of the frame running now, or of a later frame (one that comes between frames).
     void input(ReplayEvent e);
@@ -56,6 +57,15 @@ void setCpuLevelsOfRun(std::string_view text);
 // beside its result; empty when no match has finished there.
 std::string finishedMatchReplay(Engine& engine);
 void clearFinishedMatchReplay(Engine& engine);
+
+// The recorder that takes the human inputs of the match `engine` plays now (one started from the
+// menus), or null; inputs that do not come through the window or a journey (the game server's
+// reachability) are handed to it.
+void setLiveRecorder(Engine& engine, ReplayRecorder* recorder);
+ReplayRecorder* liveRecorder(Engine& engine);
+// The game server's reachability as a replay gives it back; null when nothing replays it.
+void setReplayedNetStatus(Engine& engine, const std::string* status);
+const std::string* replayedNetStatus(Engine& engine);
 
 // The stored settings a match depends on (everything but the online identity), and putting them
 // into a store before a replay starts (a key the replay does not name keeps its stored value).

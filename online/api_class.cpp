@@ -41,6 +41,7 @@ struct Kept {
     int lastPage = 0, rank = 0, score = 0, currentPage = 0;
     bool spamFlag = true, permissionFlag = true, doesRegisterRequired = false;
     int64_t matchId = 0;
+    int kits[2] = {0, 0};
 };
 constexpr const char* kKeptName = "Online Root";
 
@@ -74,6 +75,8 @@ void ApiClass_::created() {
     permissionFlag = k->permissionFlag;
     doesRegisterRequired = k->doesRegisterRequired;
     currentMatchId = k->matchId;
+    launchKits[0] = k->kits[0];
+    launchKits[1] = k->kits[1];
 }
 
 void ApiClass_::keepAcrossSceneLoads() {
@@ -97,6 +100,8 @@ void ApiClass_::keepAcrossSceneLoads() {
     k->permissionFlag = permissionFlag;
     k->doesRegisterRequired = doesRegisterRequired;
     k->matchId = currentMatchId;
+    k->kits[0] = launchKits[0];
+    k->kits[1] = launchKits[1];
     net->keep[kKeptName] = k;
 }
 

@@ -90,6 +90,8 @@ public:
     // The match id the server gave the running match's start (0: none given). Sent back with
     // the result when the server gives one, so a late result can never land on a newer match.
     int64_t currentMatchId = 0;
+    // The kits the opponent found wears (keeper, striker), for the match launched from the search.
+    int launchKits[2] = {0, 0};
 
     // ---- Hooks ---------------------------------------------------------------------------------
     void created() override;
@@ -156,6 +158,9 @@ public:
     Routine getOpponentUsers(Json reply);
     void multiMatchStarting(int count);
     Routine startGameApi(Json reply);
+    // The found match itself: the side's controls, the names and the kits; in the scene built
+    // afresh for the match, or in place where there is none.
+    void launchOnlineMatch();
     void resetAllData();
     Routine searchingPlayerText();
     Routine playerFoundText();

@@ -14,10 +14,12 @@
 #include "frontend/main_menu_script.h"
 #include "match/main_script.h"
 #include "match/main_script_ui.h"
+#include "match/fresh_match.h"
 #include "match/replay_recorder.h"
 #include "online/online_keys.h"
 #include "online/kits.h"
 #include "online/reply.h"
+#include "server/wire.h"
 
 namespace bp {
 
@@ -263,6 +265,9 @@ Routine ApiClass_::startGameApi(Json reply) {
     if (!matchStartPending_) co_return;  // a search already wound back
     log::line("Oyun baslatilmak için hazır. Rakip random şekilde seçilmeye çalışılıyor.");
     if (auto id = online::wholeMember(reply, "match_id"); id && *id > 0) currentMatchId = *id;
+    // A server that issues the match's seed wants the replay of a match played from it.
+    std::optional<uint64_t> matchSeed;
+    if (auto seed = online::wholeMember(reply, wire::kSeedMember); seed && *seed >= 0) matchSeed = uint64_t(*seed);
     // Only a replay that ends after this start can be this match's.
     clearFinishedMatchReplay(engine());
     resetAllData();
@@ -331,6 +336,22 @@ Routine ApiClass_::startGameApi(Json reply) {
         ms::fade(OnlineRootPanel, 0.f, 0.3);
         if (m) m->startRoutine("panelDeaktif", m->panelDeaktif(OnlineRootPanel));
     }
+    launchKits[0] = f1;
+    launchKits[1] = f2;
+    // The match is played in the scene built afresh for it, from the seed the server issued with
+    // the match where it issued one, so that its replay is the match the result reports.
+    if (!requestFreshMatch(engine(), "single", matchSeed)) launchOnlineMatch();
+}
+
+void ApiClass_::launchOnlineMatch() {
+    SettingsStore& st = store();
+    Scene& s = scene();
+    const bool playerBlue = st.getInt(keys::currentSide) == 1;
+    const int f1 = launchKits[0], f2 = launchKits[1];
+    const size_t sel = size_t(std::clamp(selectedOpponentHomeArrayId, 0, int(opponentName.size()) - 1));
+    const std::string nick = online::shown(st.getString(keys::myUserNickName));
+    ms::setText(ms::named(s, std::string("playerinfo_") + (playerBlue ? "Red" : "Blue")), opponentName[sel]);
+    ms::setText(ms::named(s, std::string("playerinfo_") + (playerBlue ? "Blue" : "Red")), nick);
     MainMenuScript* mm = ms::mainMenu(s);
     if (mm) mm->onePlayergo();
     const int pivot = st.getInt(keys::sira_bluepivot), guard = st.getInt(keys::sira_blueguard);

@@ -14,6 +14,7 @@
 #include "foundation/settings_keys.h"
 #include "match/main_script.h"
 #include "match/main_script_ui.h"
+#include "match/fresh_match.h"
 #include "match/replay_recorder.h"
 #include "server/wire.h"
 #include "online/online_keys.h"
@@ -141,7 +142,8 @@ void ApiClass_::endGameFunction(int isnormal) {
     // The match's replay goes with a result that was played out, so the server can play it again
     // before it counts it; a quit match ends nowhere a replay could show.
     if (isnormal == 0) {
-        const std::string replay = finishedMatchReplay(engine());
+        // The final goal came in this very frame: the recording ends with it.
+        const std::string replay = finishFreshMatchNow(engine());
         if (!replay.empty()) r["replay"] = wire::base64Url(replay);
     }
     clearFinishedMatchReplay(engine());

@@ -46,9 +46,10 @@ struct ServerConfig {
   std::size_t maxBodyLength = 4096;
   std::size_t maxHeaderBytes = 8192;
   int maxOpenMatches = 32;
-  // The HTTP layer: network threads, and how long a connection may sit idle, take to send one
-  // request, or take to read one reply.
-  int networkThreads = 2;
+  // The HTTP layer: the threads that carry the connections (and, on SQLite, answer the reads
+  // themselves; 0: one per core the process may run on), and how long a connection may sit idle,
+  // take to send one request, or take to read one reply.
+  int networkThreads = 0;
   int idleTimeoutSeconds = 30;
   int requestTimeoutSeconds = 10;
   int writeTimeoutSeconds = 10;

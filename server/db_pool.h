@@ -1,5 +1,5 @@
-// The store as the worker threads see it: a fixed set of connections a request borrows, and the way
-// its writes are committed.
+// The store as the worker threads see it: a bounded set of connections a request borrows (the
+// first one opened at once, the others when first needed), and the way its writes are committed.
 #pragma once
 
 #include <condition_variable>
@@ -48,6 +48,7 @@ class DbPool {
   std::mutex mutex_;
   std::condition_variable available_;
   std::vector<std::unique_ptr<Db>> free_;
+  int size_ = 0, opened_ = 0;
   std::unique_ptr<WriteQueue> writes_;  // SQLite only
 };
 

@@ -2,8 +2,11 @@
 // connection, values travel as text.
 #include <libpq-fe.h>
 
+#include <array>
+#include <charconv>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "server/db.h"
 
@@ -145,27 +148,29 @@ class PostgresDb final : public Db {
 
   PGresult* run(std::string_view sql, const std::vector<SqlValue>& params) {
     reconnectIfBroken();
-    std::string key(sql);
-    auto it = prepared_.find(key);
+    auto it = prepared_.find(sql);
     if (it == prepared_.end()) {
       std::string name = "s" + std::to_string(prepared_.size() + 1);
       Result res(PQprepare(conn_, name.c_str(), toDollarPlaceholders(sql).c_str(), 0, nullptr));
       check(res.r);
-      it = prepared_.emplace(std::move(key), std::move(name)).first;
+      it = prepared_.emplace(std::string(sql), std::move(name)).first;
     }
-    std::vector<std::string> texts(params.size());
-    std::vector<const char*> values(params.size());
+    // Whole numbers are written as digits into room kept by the connection, not a string each.
+    digits_.resize(params.size());
+    values_.resize(params.size());
+    const char** values = values_.data();
     for (std::size_t i = 0; i < params.size(); ++i) {
       if (auto* n = std::get_if<std::int64_t>(&params[i])) {
-        texts[i] = std::to_string(*n);
-        values[i] = texts[i].c_str();
+        auto end = std::to_chars(digits_[i].data(), digits_[i].data() + digits_[i].size() - 1, *n).ptr;
+        *end = '\0';
+        values[i] = digits_[i].data();
       } else if (auto* s = std::get_if<std::string>(&params[i])) {
         values[i] = s->c_str();
       } else {
         values[i] = nullptr;
       }
     }
-    PGresult* r = PQexecPrepared(conn_, it->second.c_str(), static_cast<int>(params.size()), values.data(), nullptr,
+    PGresult* r = PQexecPrepared(conn_, it->second.c_str(), static_cast<int>(params.size()), values, nullptr,
                                  nullptr, 0);
     try {
       check(r);
@@ -186,7 +191,14 @@ class PostgresDb final : public Db {
   }
 
   PGconn* conn_ = nullptr;
-  std::unordered_map<std::string, std::string> prepared_;
+  // Looked up by the caller's text as it is, without copying it first.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> prepared_;
+  std::vector<std::array<char, 24>> digits_;
+  std::vector<const char*> values_;
 };
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "server/game_server.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 #include "server/db_pool.h"
 #include "server/game_service.h"
@@ -40,6 +43,23 @@ std::string errorBody(int status) {
 
 std::chrono::milliseconds secondsSetting(int s) { return std::chrono::milliseconds(std::int64_t{s} * 1000); }
 
+int coresWeMayUse() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// The game requests that only read. They never wait for the writer (SQLite's readers see the last
+// commit, PostgreSQL's reads take no row locks), so the network thread that read one answers it
+// too: no hand-over to a worker and back, two thread wake-ups a request, and on SQLite no more
+// threads wanting the cores than there are cores, which is what let a busy server's tail grow.
+// Writes still go to the workers, where a wait for the disk or a row lock holds up nobody else.
+bool readsOnly(std::string_view operation) {
+  return operation == "getBoard" || operation == "getMyInfo" || operation == "getSeasonInfo" ||
+         operation == "getUsers2";
+}
+
 }  // namespace
 
 GameServer::GameServer(ServerConfig config) : config_(std::move(config)) {}
@@ -56,8 +76,13 @@ void GameServer::loadRanks() {
 
 int GameServer::start(std::int64_t seedPlayers) {
   auto t0 = std::chrono::steady_clock::now();
-  pool_ = std::make_unique<DbPool>(config_.db, config_.threads);
-  const bool pg = pool_->dialect() == Dialect::Postgres;
+  const bool pg = isPostgresUrl(config_.db.url);
+  // SQLite's reads keep a core busy from start to end: one thread a core. PostgreSQL's wait for
+  // the database's reply most of the time, so a few threads a core keep the cores busy.
+  if (config_.networkThreads <= 0) config_.networkThreads = pg ? std::min(32, 4 * coresWeMayUse()) : coresWeMayUse();
+  // Each network thread may hold a connection for a read beside every worker's, so a read never
+  // waits for a connection that writes waiting for the disk hold. They are opened as needed.
+  pool_ = std::make_unique<DbPool>(config_.db, config_.threads + config_.networkThreads);
   {
     auto db = pool_->borrow();
     createSchema(*db);
@@ -98,9 +123,16 @@ int GameServer::start(std::int64_t seedPlayers) {
   limits.maxConnections = config_.maxConnections;
   limits.maxConnectionsPerAddress = config_.maxConnectionsPerAddress;
   // The health check touches no store, so it never queues behind the workers: a load balancer's
-  // probe says whether the process answers, not how long the store takes.
+  // probe says whether the process answers, not how long the store takes. Reads are answered
+  // there too (see readsOnly).
   auto quick = [](const HttpRequest& req) {
-    return req.method == "GET" && std::string_view(req.target).substr(0, req.target.find('?')) == wire::kHealthPath;
+    if (req.method != "GET") return false;
+    std::string_view target = req.target;
+    if (target.starts_with(wire::kGamePath)) {
+      target.remove_prefix(wire::kGamePath.size());
+      return readsOnly(target.substr(0, target.find('&')));
+    }
+    return target.substr(0, target.find('?')) == wire::kHealthPath;
   };
   http_ = std::make_unique<HttpServer>(limits, [this](const HttpRequest& req) { return serve(req); }, quick, errorBody);
   int port = http_->bind(config_.host, config_.port);

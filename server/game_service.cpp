@@ -6,6 +6,7 @@
 #include <set>
 
 #include <openssl/evp.h>
+#include <openssl/rand.h>
 
 #include "server/log.h"
 #include "server/nickname.h"
@@ -81,6 +82,15 @@ GameService::GameService(DbPool& pool, RankIndex& ranks, const ServerConfig& con
       addressLimiter_(config.addressRatePerSecond, config.addressRateBurst),
       guessLimiter_(config.guessRatePerSecond, config.guessBurst),
       verifier_(std::make_unique<ReplayVerifier>(config.verifier)) {}
+
+// The seed a new match is played from: drawn here, so a player cannot pick one they have already
+// won offline.
+std::int64_t newMatchSeed() {
+  std::uint64_t v = 0;
+  if (RAND_bytes(reinterpret_cast<unsigned char*>(&v), sizeof v) != 1)
+    v = std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) * 0x9E3779B97F4A7C15ull;
+  return std::int64_t(v % std::uint64_t(wire::kMaxSeed)) + 1;
+}
 
 std::string replayDigest(std::string_view replay) {
   unsigned char md[EVP_MAX_MD_SIZE];
@@ -455,32 +465,35 @@ Json GameService::startGame(const RequestTarget& r) {
   auto other = parseId(*r.find("other_user"));
   if (!other || *other == me.id) return refusal("bad_parameter");
   if (db->query("SELECT 1 FROM users WHERE id = ?", {*other}).empty()) return refusal("unknown_opponent");
-  std::int64_t matchId = 0;
+  std::int64_t matchId = 0, seed = 0;
   bool tooMany = false;
   pool_.write(*db, [&](Db& w) {
-    matchId = 0;
+    matchId = seed = 0;
     tooMany = false;
     lockPlayer(w, me.id);
     std::int64_t t = now();
     // A resend whose first reply was lost gets the match the first one made, rather than a second
     // open match that a resent result could later land on.
-    auto newest = w.query("SELECT id, open, started FROM matches WHERE user_id = ? AND other_id = ? ORDER BY id DESC LIMIT 1",
+    auto newest = w.query("SELECT id, open, started, seed FROM matches WHERE user_id = ? AND other_id = ? ORDER BY id DESC LIMIT 1",
                           {me.id, *other});
     if (!newest.empty() && newest[0].integer(1) == 1 && newest[0].integer(2) >= t - config_.startResendSeconds) {
       matchId = newest[0].integer(0);
+      seed = newest[0].isNull(3) ? 0 : newest[0].integer(3);
       return;
     }
     auto open = w.query("SELECT COUNT(*) FROM (SELECT 1 FROM matches WHERE user_id = ? AND open = 1 LIMIT ?) AS o",
                         {me.id, std::int64_t{config_.maxOpenMatches}});
     tooMany = open[0].integer(0) >= config_.maxOpenMatches;
     if (tooMany) return;
-    matchId = w.query("INSERT INTO matches(user_id, other_id, started, open) VALUES (?, ?, ?, 1) RETURNING id",
-                      {me.id, *other, t})[0].integer(0);
+    seed = newMatchSeed();
+    matchId = w.query("INSERT INTO matches(user_id, other_id, started, open, seed) VALUES (?, ?, ?, 1, ?) RETURNING id",
+                      {me.id, *other, t, seed})[0].integer(0);
   });
   if (tooMany) return refusal("too_many_open_matches");
   Json j;
   j["status"] = 1;
   j["match_id"] = matchId;
+  if (seed > 0) j[std::string(wire::kSeedMember)] = seed;
   return j;
 }
 
@@ -531,18 +544,20 @@ Json GameService::gameReplay(const RequestTarget& r, std::string_view body) {
     return recordResult(q, false, {});
   }
   const std::string digest = replayDigest(replay);
+  std::optional<std::int64_t> issuedSeed;  // the seed startGame gave the match, when it gave one
   {
     // A result that cannot land anywhere, or that is already settled, is answered without paying
     // for a re-play; recordResult checks all of it again inside its transaction.
     auto db = pool_.borrow();
     std::vector<Row> rows;
     if (q.echoed)
-      rows = db->query("SELECT open FROM matches WHERE id = ? AND user_id = ? AND other_id = ?",
+      rows = db->query("SELECT open, seed FROM matches WHERE id = ? AND user_id = ? AND other_id = ?",
                        {*q.echoed, q.me.id, q.other});
     else
-      rows = db->query("SELECT open FROM matches WHERE user_id = ? AND other_id = ? ORDER BY id DESC LIMIT 1",
+      rows = db->query("SELECT open, seed FROM matches WHERE user_id = ? AND other_id = ? ORDER BY id DESC LIMIT 1",
                        {q.me.id, q.other});
     if (rows.empty() || rows[0].integer(0) == 0) return recordResult(q, false, {});
+    if (!rows[0].isNull(1)) issuedSeed = rows[0].integer(1);
     // One played match is one result: a replay that already counted cannot count for another match.
     if (!db->query("SELECT 1 FROM matches WHERE user_id = ? AND replay = ?", {q.me.id, digest}).empty())
       return refusal("replay_reused");
@@ -566,6 +581,12 @@ Json GameService::gameReplay(const RequestTarget& r, std::string_view body) {
   if (v.playerSide < 0) {
     logWarn(who + " with a replay that does not say which side the player was on");
     return refusal("bad_replay");
+  }
+  // A match played from a seed of the player's choosing proves nothing: they could have played
+  // many and sent the one they won.
+  if (issuedSeed && (!v.seed || *v.seed != std::uint64_t(*issuedSeed))) {
+    logWarn(who + " with a replay of a match not played from the seed the server gave it");
+    return refusal("replay_wrong_seed");
   }
   const int replayedOwn = v.playerSide == 1 ? v.blueGoals : v.redGoals;
   const int replayedTheirs = v.playerSide == 1 ? v.redGoals : v.blueGoals;

@@ -1,7 +1,7 @@
 // The server's HTTP/1.1 layer, event-driven on Boost.Beast and Asio: a few network threads carry
-// every connection, and the requests that touch the store run on a pool of workers, so a slow or
-// idle client costs a socket and a few kilobytes, never a thread. Requests on one connection
-// (pipelined or not) are answered one after another in the order they came.
+// every connection and answer the requests that never wait (see Quick); the others run on a pool
+// of workers. A slow or idle client costs a socket and a few kilobytes, never a thread. Requests on
+// one connection (pipelined or not) are answered one after another in the order they came.
 #pragma once
 
 #include <chrono>
@@ -42,7 +42,9 @@ struct HttpLimits {
 class HttpServer {
  public:
   using Handler = std::function<HttpReply(const HttpRequest&)>;
-  // True for requests cheap enough to answer on the network thread (they never wait for a worker).
+  // True for requests answered on the network thread that read them: ones that never wait for a
+  // lock or a disk sync, so the thread is back at its connections as soon as the store has
+  // answered. They never wait for a worker either.
   using Quick = std::function<bool(const HttpRequest&)>;
   // The body of a reply the HTTP layer makes itself (400, 413, 431, 500, ...).
   using ErrorBody = std::function<std::string(int status)>;

@@ -66,8 +66,10 @@ int main(int argc, char** argv) {
   app.add_option("--start-resend", config.startResendSeconds,
                  "seconds: a startGame for a pair whose newest match is open and this young answers with that match")
       ->capture_default_str();
-  app.add_option("--network-threads", config.networkThreads, "threads that carry the connections")
-      ->check(CLI::Range(1, 64))
+  app.add_option("--server-threads,--network-threads", config.networkThreads,
+                 "threads that carry the connections and, on SQLite, answer the reads (0: one per core the process "
+                 "may use)")
+      ->check(CLI::Range(0, 256))
       ->capture_default_str();
   app.add_option("--idle-timeout", config.idleTimeoutSeconds, "seconds a connection may wait with no request begun")
       ->check(CLI::Range(1, 86400))

@@ -142,6 +142,10 @@ bool readMatchSummary(std::string_view text, Verdict& v) {
   if (!goals("blueGoals", v.blueGoals) || !goals("redGoals", v.redGoals)) return false;
   if (j.value("ended", false) != true) return false;
   v.playerSide = -1;
+  v.seed.reset();
+  // A match built from a seed of its own (one started from the menus) names it apart from the run's.
+  for (const char* key : {"matchSeed", "seed"})
+    if (auto s = j.find(key); !v.seed && s != j.end() && s->is_number_unsigned()) v.seed = s->get<std::uint64_t>();
   if (auto side = j.find("playerSide"); side != j.end() && side->is_string()) {
     if (*side == "blue") v.playerSide = 1;
     if (*side == "red") v.playerSide = 0;

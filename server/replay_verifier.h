@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <semaphore>
 #include <string>
 #include <string_view>
@@ -42,6 +43,7 @@ struct Verdict {
   std::string detail;       // for the log: why it was refused
   int pid = 0;              // the worker that ran (reaped by the time the verdict is returned)
   std::chrono::microseconds wall{0};
+  std::optional<std::uint64_t> seed;  // the seed the match was played from, when the summary says
 };
 
 class ReplayVerifier {

@@ -36,7 +36,8 @@ CREATE TABLE IF NOT EXISTS matches(
   other_goals INT,
   finished INT,
   verified INT NOT NULL DEFAULT 0,
-  replay TEXT);
+  replay TEXT,
+  seed INT);
 CREATE INDEX IF NOT EXISTS matches_user ON matches(user_id, open, other_id, id);
 CREATE INDEX IF NOT EXISTS matches_pair ON matches(user_id, other_id, id);
 CREATE INDEX IF NOT EXISTS matches_replay ON matches(user_id, replay);
@@ -83,7 +84,8 @@ void createSchema(Db& db) {
     // A store made before results were re-played gets their columns first: the index below needs them.
     for (auto [table, column, type] : {std::tuple{"users", "verified", "INT NOT NULL DEFAULT 0"},
                                        std::tuple{"matches", "verified", "INT NOT NULL DEFAULT 0"},
-                                       std::tuple{"matches", "replay", "TEXT"}}) {
+                                       std::tuple{"matches", "replay", "TEXT"},
+                                       std::tuple{"matches", "seed", "INT"}}) {
       std::string t = table, c = column, ty = type;
       if (db.dialect() == Dialect::Postgres) {
         replaceAll(ty, "INT", "BIGINT");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,13 @@ inline constexpr int kDeviceNumberMax = 999998;
 // Optional on gameData: the "match_id" startGame answered with, echoed so that the result lands on
 // that match or nowhere. A result without it goes to the pair's newest match.
 inline constexpr std::string_view kMatchIdParam = "match_id";
+
+// Beside startGame's "match_id": the seed the match is to be played from (a whole number below
+// 2^53, so every JSON reader keeps it exact). A replay of that match must carry it; a client that
+// does not know the member plays from a seed of its own, and its replay counts for nothing more
+// than a plain result.
+inline constexpr std::string_view kSeedMember = "seed";
+inline constexpr std::int64_t kMaxSeed = (std::int64_t(1) << 53) - 1;
 
 // The match's replay goes to gameReplay, which takes gameData's parameters, as a form POST with one
 // field, "replay", holding the replay file's bytes in unpadded base64url (which percent-encoding

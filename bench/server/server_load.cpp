@@ -8,6 +8,7 @@
 // back). The last line is the ratio of the getBoard figures to their aim (above 1 meets it).
 #include <CLI/CLI.hpp>
 #include <httplib.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -106,9 +107,11 @@ int main(int argc, char** argv) {
   std::string db = "/tmp/bp-bench.db", serverBin, cpus = "0,1", connectionList = "16",
               phases = "getBoard,getMyInfo,gameData";
   std::int64_t players = 1000000;
-  int identities = 10000, matchesEach = 20, serverThreads = 16, rateFrom = 0;
+  int identities = 10000, matchesEach = 20, serverWorkers = 16, serverThreads = 0, rateFrom = 0;
   double duration = 10, offered = 0, aimP99 = 5, aimRate = 10000;
   bool perf = false;
+  std::string loadCpus;
+  int runs = 1;
   app.add_option("--db", db, "SQLite file (recreated) or a postgresql:// URL (a database bp_bench is recreated there)");
   app.add_option("--players", players, "demo players to seed");
   app.add_option("--identities", identities, "registered players the load acts as");
@@ -119,10 +122,14 @@ int main(int argc, char** argv) {
   app.add_option("--rate-from", rateFrom,
                  "pace only the runs with at least this many connections; fewer cannot offer the rate while each "
                  "waits for its reply, so they run flat out");
-  app.add_option("--server-threads", serverThreads, "worker threads of the server");
+  app.add_option("--server-workers", serverWorkers, "the server's workers and store connections (its --threads)");
+  app.add_option("--server-threads", serverThreads,
+                 "the server's network threads, which answer SQLite's reads too (0: its default, one per core it may use)");
   app.add_option("--seconds", duration, "length of each measured phase");
   app.add_option("--server", serverBin, "path of brawlpitch-server")->required();
   app.add_option("--cpus", cpus, "cores the server is pinned to (taskset list; empty: no pinning)");
+  app.add_option("--load-cpus", loadCpus, "cores the load generator is pinned to once the store is seeded (empty: any)");
+  app.add_option("--runs", runs, "runs of every phase in turn; the summary takes each one's median")->check(CLI::Range(1, 99));
   app.add_option("--aim-p99", aimP99, "getBoard's aim: p99 under this many ms ...");
   app.add_option("--aim-rate", aimRate, "... at this many requests per second or more");
   app.add_flag("--perf", perf, "count the server's context switches and page faults a request (perf stat)");
@@ -134,11 +141,19 @@ int main(int argc, char** argv) {
 
   // 2. The server as its own process, on its own cores. The limits per address are raised: all of
   // the load comes from one address.
-  ServerProcess server = launchServer(serverBin, options.url, cpus,
-                                      {"--threads", std::to_string(serverThreads), "--address-rate-per-second", "0",
-                                       "--rate-per-second", "0", "--max-connections-per-address", "100000"});
+  std::vector<std::string> serverArgs = {"--threads", std::to_string(serverWorkers), "--address-rate-per-second", "0",
+                                         "--rate-per-second", "0", "--max-connections-per-address", "100000"};
+  if (serverThreads > 0) serverArgs.insert(serverArgs.end(), {"--server-threads", std::to_string(serverThreads)});
+  ServerProcess server = launchServer(serverBin, options.url, cpus, serverArgs);
   const int port = server.port;
   if (!port) return 1;
+  // The load's own threads stay off the server's cores, so the two never trade time slices.
+  if (!loadCpus.empty()) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int c : parseList(loadCpus)) CPU_SET(c, &set);
+    if (sched_setaffinity(0, sizeof set, &set) != 0) std::perror("sched_setaffinity");
+  }
 
   // Each identity's open matches are used up in order across every gameData phase, so a later
   // phase never reports a result for a match an earlier one closed.
@@ -231,22 +246,44 @@ int main(int argc, char** argv) {
     return "gameData&user_ids=" + std::to_string(id.id) + "," + std::to_string(id.opponent) + "&baskets=" +
            (win ? "3,1" : "1,3") + "&phone_id=" + id.phone + "&hash=" + id.hash + "&match_id=" + std::to_string(match);
   };
-  std::stringstream names(phases);
-  for (std::string name; std::getline(names, name, ',');) {
-    for (int connections : parseList(connectionList)) {
-      if (name == "getBoard")
-        phase(name, connections, getBoard);
-      else if (name == "getMyInfo")
-        phase(name, connections, getMyInfo);
-      else if (name == "gameData")
-        phase(name, connections, gameData);
-      else
-        std::fprintf(stderr, "no phase %s\n", name.c_str());
+  // Runs take turns (every phase and count once, then again), so a slow moment of the machine
+  // lands on one run of each rather than on all runs of one.
+  for (int run = 0; run < runs; ++run) {
+    std::stringstream names(phases);
+    for (std::string name; std::getline(names, name, ',');) {
+      for (int connections : parseList(connectionList)) {
+        if (name == "getBoard")
+          phase(name, connections, getBoard);
+        else if (name == "getMyInfo")
+          phase(name, connections, getMyInfo);
+        else if (name == "gameData")
+          phase(name, connections, gameData);
+        else
+          std::fprintf(stderr, "no phase %s\n", name.c_str());
+      }
     }
+  }
+  if (runs > 1) {
+    // The median run of each phase and count, by rate and by p99 taken apart.
+    std::vector<PhaseResult> medians;
+    for (const auto& r : results) {
+      if (std::any_of(medians.begin(), medians.end(),
+                      [&](const PhaseResult& m) { return m.name == r.name && m.connections == r.connections; }))
+        continue;
+      std::vector<double> rates, p99s;
+      for (const auto& o : results)
+        if (o.name == r.name && o.connections == r.connections) rates.push_back(o.rate), p99s.push_back(o.p99);
+      std::sort(rates.begin(), rates.end());
+      std::sort(p99s.begin(), p99s.end());
+      medians.push_back({r.name, r.connections, rates[rates.size() / 2], p99s[p99s.size() / 2]});
+      std::printf("median of %zu  %-10s %3d conn %9.0f req/s  p99 %6.2f ms\n", rates.size(), r.name.c_str(),
+                  r.connections, medians.back().rate, medians.back().p99);
+    }
+    results = std::move(medians);
   }
 
   server.stop();
-  // The worst getBoard run decides: its p99 against the aim, and its rate against the aim's rate.
+  // The worst getBoard run (the medians, with several runs) decides: its p99 against the aim, and its rate against the aim's rate.
   double ratio = 0;
   const PhaseResult* worst = nullptr;
   for (const auto& r : results) {

@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
   app.add_option("--mix", mixConnections, "connections playing the normal request mix");
   app.add_option("--mix-rate", mixRate, "requests per second on each mix connection");
   app.add_option("--seconds", duration, "length of the measured run");
-  app.add_option("--server-threads", serverThreads, "worker threads of the server");
+  app.add_option("--server-workers", serverThreads, "worker threads of the server (its --threads)");
   app.add_option("--cpus", cpus, "cores the server is pinned to (taskset list; empty: no pinning)");
   CLI11_PARSE(app, argc, argv);
 

@@ -4,10 +4,12 @@
 //
 //   bp-server-verify --game build/app/brawlpitch [--cores 1] [--players 48] [--matches 4]
 //
-// Plays --matches single-player matches headless with the game first (their replays are what the
-// players send), registers --players players on a fresh server in this process, then has each
-// player send each replay once: --cores clients at once, the whole process (server, its replay
-// workers and the clients, which cost next to nothing) pinned to the first --cores cores.
+// Registers --players players on a fresh server in this process and starts --matches matches for
+// each, then plays every match headless with the game from the seed the server issued with it
+// (their replays are what the players send), then has each player send each of their results
+// with its replay: --cores clients at once, the whole process (the server, started again on the
+// same store, its replay workers and the clients, which cost next to nothing) pinned to the first
+// --cores of the cores it may use (taskset -c 3-4 ... --cores 2).
 #include <sched.h>
 
 #include <CLI/CLI.hpp>
@@ -49,7 +51,7 @@ struct Match {
   double wall = 0;  // seconds the game took to play it headless
 };
 
-Match play(const std::string& game, const fs::path& dir, int seed) {
+Match play(const std::string& game, const fs::path& dir, std::uint64_t seed) {
   auto file = dir / ("m" + std::to_string(seed) + ".replay");
   std::string cmd = game + " --headless --mode single --seed " + std::to_string(seed) + " --until-end --summary --record " +
                     file.string() + " --data-dir " + (dir / ("d" + std::to_string(seed))).string() + " 2>/dev/null";
@@ -101,25 +103,6 @@ int main(int argc, char** argv) {
 
   fs::path dir = fs::temp_directory_path() / ("bp-verify-bench-" + std::to_string(::getpid()));
   fs::create_directories(dir / "workers");
-  std::vector<Match> played;
-  // Seeds whose match ends (one that stalls for the whole run has no result to report).
-  for (int s = 1; int(played.size()) < matches; ++s) {
-    if (s > 4 * matches) {
-      std::cerr << "too few seeds gave a finished match\n";
-      fs::remove_all(dir);
-      return 1;
-    }
-    Match m = play(game, dir, s);
-    if (m.replay.empty()) continue;
-    std::printf("match %d: %d-%d, replay %zu bytes, played headless in %.3f s\n", s, m.blue, m.red, m.replay.size(),
-                m.wall);
-    played.push_back(std::move(m));
-  }
-
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  for (int c = 0; c < cores; ++c) CPU_SET(c, &set);
-  sched_setaffinity(0, sizeof set, &set);
 
   bp::server::ServerConfig config;
   config.port = 0;
@@ -127,42 +110,93 @@ int main(int argc, char** argv) {
   config.threads = cores + 4;
   config.ratePerSecond = config.addressRatePerSecond = config.guessRatePerSecond = 0;
   config.shortestMatchSeconds = 0;
+  config.maxOpenMatches = std::max(config.maxOpenMatches, matches);
   config.verifier.executable = game;
   config.verifier.concurrent = cores;
   config.verifier.queueSeconds = 600;
   config.verifier.scratch = (dir / "workers").string();
+
+  // The players and their matches, each with the seed the server issued, on a first server.
+  struct Job {
+    int player = 0, other = 0;
+    std::string id;
+    std::uint64_t seed = 0;
+    Match match;
+  };
+  std::vector<Player> ps;
+  std::vector<Job> jobs;
+  {
+    bp::server::GameServer setupServer(config);
+    int port = setupServer.start(8);
+    std::thread serving([&] { setupServer.run(); });
+    httplib::Client setup("127.0.0.1", port);
+    for (int i = 0; i < players; ++i) {
+      Player p;
+      p.phone = std::to_string(200000 + i);
+      get(setup, std::string(bp::wire::kGamePath) + "openGame&phone_id=" + p.phone + "&hash=" + tokenFor(p.phone));
+      p.id = get(setup, std::string(bp::wire::kGamePath) + "saveName&username=Bench" + std::to_string(i) + "&hash=" +
+                            tokenFor(p.phone))
+                 .value("user_id", std::int64_t{0});
+      get(setup, std::string(bp::wire::kGamePath) + "openGame&phone_id=" + std::to_string(p.id) + "_" + p.phone +
+                     "&hash=" + p.hash());
+      ps.push_back(p);
+      // Each match against another demo player: a start against the same one within minutes is a resend.
+      for (int k = 0; k < matches; ++k) {
+        json started = get(setup, std::string(bp::wire::kGamePath) + "startGame&user_id=" + std::to_string(p.id) +
+                                      "&other_user=" + std::to_string(k + 1) + "&phone_id=" + p.phone + "&hash=" + p.hash());
+        jobs.push_back({i, k + 1, std::to_string(started.value("match_id", std::int64_t{0})),
+                        started.value(std::string(bp::wire::kSeedMember), std::uint64_t{0}), {}});
+      }
+    }
+    setupServer.stop();
+    serving.join();
+  }
+  {
+    std::atomic<std::size_t> at{0};
+    std::vector<std::thread> playing;
+    for (int t = 0; t < 4; ++t)
+      playing.emplace_back([&] {
+        for (std::size_t j; (j = at++) < jobs.size();) jobs[j].match = play(game, dir, jobs[j].seed);
+      });
+    for (auto& t : playing) t.join();
+  }
+  double playWall = 0, bytes = 0;
+  int finished = 0;
+  for (const Job& j : jobs)
+    if (!j.match.replay.empty()) ++finished, playWall += j.match.wall, bytes += double(j.match.replay.size());
+  if (finished == 0) {
+    std::cerr << "no match was played to its end\n";
+    fs::remove_all(dir);
+    return 1;
+  }
+  // A match that stalls for the whole run has no result to report; it is left out.
+  std::printf("%d of %zu matches played to their end from their issued seeds: replays of %.0f bytes, %.3f s headless, on average\n",
+              finished, jobs.size(), bytes / finished, playWall / finished);
+  jobs.erase(std::remove_if(jobs.begin(), jobs.end(), [](const Job& j) { return j.match.replay.empty(); }), jobs.end());
+
+  // The first --cores of the cores this process may use (taskset picks which).
+  cpu_set_t allowed, set;
+  CPU_ZERO(&set);
+  sched_getaffinity(0, sizeof allowed, &allowed);
+  for (int c = 0, taken = 0; c < CPU_SETSIZE && taken < cores; ++c)
+    if (CPU_ISSET(c, &allowed)) CPU_SET(c, &set), ++taken;
+  sched_setaffinity(0, sizeof set, &set);
+
   bp::server::GameServer server(config);
   int port = server.start(8);
   std::thread serving([&] { server.run(); });
-
-  httplib::Client setup("127.0.0.1", port);
-  std::vector<Player> ps;
-  for (int i = 0; i < players; ++i) {
-    Player p;
-    p.phone = std::to_string(200000 + i);
-    get(setup, std::string(bp::wire::kGamePath) + "openGame&phone_id=" + p.phone + "&hash=" + tokenFor(p.phone));
-    p.id = get(setup, std::string(bp::wire::kGamePath) + "saveName&username=Bench" + std::to_string(i) + "&hash=" +
-                          tokenFor(p.phone))
-               .value("user_id", std::int64_t{0});
-    get(setup, std::string(bp::wire::kGamePath) + "openGame&phone_id=" + std::to_string(p.id) + "_" + p.phone +
-                   "&hash=" + p.hash());
-    ps.push_back(p);
-  }
 
   auto startMatch = [&](httplib::Client& c, const Player& p) {
     return std::to_string(get(c, std::string(bp::wire::kGamePath) + "startGame&user_id=" + std::to_string(p.id) +
                                      "&other_user=1&phone_id=" + p.phone + "&hash=" + p.hash())
                               .value("match_id", std::int64_t{0}));
   };
-  auto params = [&](const Player& p, const Match& m, const std::string& id) {
-    return "&user_ids=" + std::to_string(p.id) + ",1&baskets=" + std::to_string(m.blue) + "," + std::to_string(m.red) +
-           "&phone_id=" + p.phone + "&hash=" + p.hash() + "&match_id=" + id;
+  auto params = [&](const Player& p, const Match& m, const std::string& id, int other = 1) {
+    return "&user_ids=" + std::to_string(p.id) + "," + std::to_string(other) + "&baskets=" + std::to_string(m.blue) + "," +
+           std::to_string(m.red) + "&phone_id=" + p.phone + "&hash=" + p.hash() + "&match_id=" + id;
   };
 
-  // Every player sends every replay once; `cores` clients take the sends in turn.
-  std::vector<std::pair<int, int>> jobs;
-  for (int m = 0; m < matches; ++m)
-    for (int p = 0; p < players; ++p) jobs.push_back({p, m});
+  // Every result goes once with its replay; `cores` clients take the sends in turn.
   std::atomic<std::size_t> next{0};
   std::atomic<int> verified{0}, refused{0};
   std::mutex latMutex;
@@ -174,10 +208,10 @@ int main(int argc, char** argv) {
       httplib::Client cl("127.0.0.1", port);
       cl.set_read_timeout(600, 0);
       for (std::size_t j; (j = next++) < jobs.size();) {
-        const Player& p = ps[jobs[j].first];
-        const Match& m = played[jobs[j].second];
-        std::string id = startMatch(cl, p);
-        std::string target = std::string(bp::wire::kGamePath) + "gameReplay" + params(p, m, id);
+        const Job& job = jobs[j];
+        const Player& p = ps[job.player];
+        const Match& m = job.match;
+        std::string target = std::string(bp::wire::kGamePath) + "gameReplay" + params(p, m, job.id, job.other);
         auto sent = Clock::now();
         auto r = cl.Post(target.c_str(), "replay=" + bp::wire::base64Url(m.replay), "application/x-www-form-urlencoded");
         double ms = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
@@ -201,7 +235,7 @@ int main(int argc, char** argv) {
     const Player& p = ps[i];
     std::string id = startMatch(cl, p);
     auto sent = Clock::now();
-    json reply = get(cl, std::string(bp::wire::kGamePath) + "gameData" + params(p, played[0], id));
+    json reply = get(cl, std::string(bp::wire::kGamePath) + "gameData" + params(p, jobs[0].match, id));
     if (reply.value("counted", 0) == 1) plain.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent).count());
   }
 

@@ -3,6 +3,7 @@
 #include "engine/render/gpu_textures.h"
 #include "engine/render/ui_renderer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -30,6 +31,19 @@ bool Renderer::init() {
 void Renderer::draw(Scene& scene, double scaledDt, double realTime, int width, int height) {
     stats_ = {};
     if (width <= 0 || height <= 0) return;  // minimised: nothing to draw into
+    // On a software rasteriser the first frames (the loading scene's) each carry a slice of the
+    // programs' first use and of the UI atlas's upload, so the first frame of the game does not
+    // carry them all at once.
+    if (warmSlice_ >= 0) {
+        if (!world_->softwareRasteriser()) {
+            warmSlice_ = -1;
+        } else {
+            constexpr int kWorldSlices = 7;
+            const bool more = warmSlice_ < kWorldSlices ? (world_->warmUp(warmSlice_), true)
+                                                        : ui_->warmUp(warmSlice_ - kWorldSlices);
+            warmSlice_ = more ? std::min(warmSlice_ + 1, kWorldSlices + 1) : -1;
+        }
+    }
     world_->draw(scene, scaledDt, width, height, stats_);
     ui_->draw(scene, ScreenFit::of(width, height), realTime, stats_);
 }

@@ -32,6 +32,7 @@ private:
     std::unique_ptr<SceneRenderer> world_;
     std::unique_ptr<UiRenderer> ui_;
     RenderStats stats_;
+    int warmSlice_ = 0;  // the next slice of the programs' first use; -1 when all are done
 };
 
 }  // namespace bp

@@ -39,12 +39,15 @@ SceneRenderer::~SceneRenderer() {
     for (auto& row : meshPrograms_)
         for (GLuint p : row)
             if (p) glDeleteProgram(p);
+    for (GLuint p : facetedPrograms_)
+        if (p) glDeleteProgram(p);
     for (GLuint p : {depthProgram_, depthCutProgram_, skyProgram_, particleProgram_})
         if (p) glDeleteProgram(p);
     for (GLuint b : {instanceVbo_, particleQuadVbo_, particleVbo_})
         if (b) glDeleteBuffers(1, &b);
     for (GLuint v : {particleVao_, emptyVao_})
         if (v) glDeleteVertexArrays(1, &v);
+    if (warmTexture_) glDeleteTextures(1, &warmTexture_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTex_) glDeleteTextures(1, &shadowTex_);
     if (targetFbo_) {
@@ -69,6 +72,15 @@ bool SceneRenderer::init() {
             const std::string vs = head + shaders::kMeshVert, fs = head + shaders::kMeshFrag;
             meshPrograms_[v][shadowed] = gl::program("mesh", vs.c_str(), fs.c_str());
             ok &= meshPrograms_[v][shadowed] != 0;
+        }
+    // Where every pixel's inputs are paid for, meshes of flat faces take their light from one
+    // corner of each face; with a GPU the gain is nothing and the builds are not made.
+    if (softwareGl_)
+        for (int v = kPlain; v <= kCutout; ++v) {
+            const std::string head = shaders::header(v == kCutout, false, v == kPlain, true);
+            const std::string vs = head + shaders::kMeshVert, fs = head + shaders::kMeshFrag;
+            facetedPrograms_[v] = gl::program("mesh", vs.c_str(), fs.c_str());
+            ok &= facetedPrograms_[v] != 0;
         }
     if (!softwareGl_) {
         depthProgram_ = gl::program("depth", shaders::kDepthVert, (shaders::header(false, false) + shaders::kDepthFrag).c_str());
@@ -265,7 +277,19 @@ void SceneRenderer::gather(Object& o, const glm::mat4& parent) {
     for (Object* ch : o.children()) gather(*ch, world);
 }
 
-void SceneRenderer::drawBatches(const GLuint programs[3], bool shadowPass, RenderStats& stats) {
+namespace {
+// Meshes whose every face is flat, with one normal at all of its corners.
+bool madeOfFlatFaces(MeshKind mesh) {
+    return mesh == MeshKind::Box || mesh == MeshKind::Plane || mesh == MeshKind::Quad || mesh == MeshKind::GoalNet ||
+           mesh == MeshKind::Stand;
+}
+}  // namespace
+
+GLuint SceneRenderer::programFor(const GLuint programs[3], const GLuint* faceted, int variant, MeshKind mesh) const {
+    return faceted && faceted[variant] && madeOfFlatFaces(mesh) ? faceted[variant] : programs[variant];
+}
+
+void SceneRenderer::drawBatches(const GLuint programs[3], const GLuint* faceted, bool shadowPass, RenderStats& stats) {
     GLuint current = 0;
     for (auto& [key, b] : batches_) {
         if (b.items.empty()) continue;
@@ -273,9 +297,8 @@ void SceneRenderer::drawBatches(const GLuint programs[3], bool shadowPass, Rende
         if (shadowPass && MeshKind(key.mesh) == MeshKind::Plane) continue;
         const auto& tex = textures_.named(key.texture);
         const GpuMesh& mesh = meshes_.get(MeshKind(key.mesh), std::max(key.bucket, 0) / 4.f);
-        GLuint want = tex.alpha == AlphaMode::Cutout ? programs[kCutout]
-                      : key.texture == "white"       ? programs[kPlain]
-                                                     : programs[kTextured];
+        const int variant = tex.alpha == AlphaMode::Cutout ? kCutout : key.texture == "white" ? kPlain : kTextured;
+        const GLuint want = programFor(programs, faceted, variant, MeshKind(key.mesh));
         if (want != current) {
             glUseProgram(want);
             current = want;
@@ -358,6 +381,59 @@ void SceneRenderer::draw(Scene& scene, double scaledDt, int width, int height, R
     outputFbo_ = 0;
 }
 
+bool SceneRenderer::warmUp(int slice) {
+    constexpr int kSlices = 7;
+    if (!softwareGl_ || slice < 0 || slice >= kSlices) return false;
+    if (!warmTexture_) warmTexture_ = GpuTextures::upload(Image(4, 4, glm::vec4(1.f)), true, true);
+    // One instance whose matrix is all zeros: every corner lands on one point, no pixel is drawn.
+    const MeshInstance none{glm::mat4(0.f), glm::vec4(0.f), glm::vec4(0.f)};
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(MeshInstance), &none, GL_STREAM_DRAW);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, warmTexture_);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    const bool seeThrough = slice == 3 || slice == 4;
+    glDepthMask(slice <= 2 ? GL_TRUE : GL_FALSE);
+    if (seeThrough || slice == 6) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    if (slice <= 4) {
+        // The mesh builds as the opaque pass (plain, textured, cut-out) and the see-through pass
+        // (plain, textured) use them, on a mesh of flat faces and on a round one.
+        const int variant = slice <= 2 ? slice : slice - 3;
+        const GLuint unshadowed[3] = {meshPrograms_[kPlain][0], meshPrograms_[kTextured][0], meshPrograms_[kCutout][0]};
+        for (MeshKind kind : {MeshKind::Box, MeshKind::Sphere}) {
+            glUseProgram(programFor(unshadowed, facetedPrograms_, variant, kind));
+            GpuMeshes::bindInstances(meshes_.get(kind), instanceVbo_, 0);
+            glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
+        }
+    } else if (slice == 5) {
+        glUseProgram(skyProgram_);
+        const glm::mat4 zero(0.f);
+        glUniformMatrix4fv(gl::uniform(skyProgram_, "uViewRotProj"), 1, GL_FALSE, glm::value_ptr(zero));
+        glBindVertexArray(meshes_.get(MeshKind::Sphere).vao);
+        glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+    } else {
+        // Particles of no size, blended and then added.
+        glUseProgram(particleProgram_);
+        glBindVertexArray(particleVao_);
+        glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+        const ParticleQuad nothing{};
+        glBufferData(GL_ARRAY_BUFFER, sizeof nothing, &nothing, GL_STREAM_DRAW);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, 1);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, 6, 1);
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+    return slice + 1 < kSlices;
+}
+
 void SceneRenderer::drawWorld(Scene& scene, double scaledDt, int width, int height, RenderStats& stats) {
     camera_ = nullptr;
     light_ = nullptr;
@@ -377,7 +453,7 @@ void SceneRenderer::drawWorld(Scene& scene, double scaledDt, int width, int heig
     if (!camera_) {
         // Nothing to look through (a menu-only or loading scene): a dark backdrop for the UI.
         glClearColor(0.05f, 0.06f, 0.09f, 1.f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         particles_.beginFrame(scaledDt);
         particles_.endFrame();
         return;
@@ -463,7 +539,7 @@ void SceneRenderer::drawWorld(Scene& scene, double scaledDt, int width, int heig
         }
         glActiveTexture(GL_TEXTURE0);
         const GLuint depthPrograms[3] = {depthProgram_, depthProgram_, depthCutProgram_};
-        drawBatches(depthPrograms, true, stats);
+        drawBatches(depthPrograms, nullptr, true, stats);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, outputFbo_);
         glViewport(0, 0, width, height);
@@ -483,7 +559,10 @@ void SceneRenderer::drawWorld(Scene& scene, double scaledDt, int width, int heig
     glClearColor(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, 1.f);
     // The sky dome surrounds the eye and fills every pixel nothing else does: under it the colour
     // need not be cleared first (on a software rasteriser that is a pass over the whole frame).
-    glClear(skyInView ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The stencil goes with the depth (nothing uses it): where they share a word, clearing both is
+    // one plain fill rather than a masked read and write of every pixel.
+    const GLbitfield depthBits = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+    glClear(skyInView ? depthBits : GL_COLOR_BUFFER_BIT | depthBits);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW);  // see kFlipZ
@@ -494,8 +573,9 @@ void SceneRenderer::drawWorld(Scene& scene, double scaledDt, int width, int heig
     const glm::vec3 groundAmb(0.55f, 0.6f, 0.5f);
     const GLuint programs[3] = {meshPrograms_[kPlain][shadows], meshPrograms_[kTextured][shadows],
                                 meshPrograms_[kCutout][shadows]};
-    const GLuint meshProgram = programs[kTextured];
-    for (GLuint p : programs) {
+    const GLuint* faceted = shadows || !facetedPrograms_[kPlain] ? nullptr : facetedPrograms_;
+    for (GLuint p : {programs[0], programs[1], programs[2], facetedPrograms_[0], facetedPrograms_[1], facetedPrograms_[2]}) {
+        if (!p) continue;
         glUseProgram(p);
         glUniformMatrix4fv(gl::uniform(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniformMatrix4fv(gl::uniform(p, "uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
@@ -512,7 +592,7 @@ void SceneRenderer::drawWorld(Scene& scene, double scaledDt, int width, int heig
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glActiveTexture(GL_TEXTURE0);
     if (!flat_.items.empty()) {
-        glUseProgram(programs[kPlain]);
+        glUseProgram(programFor(programs, faceted, kPlain, MeshKind::Plane));
         glEnable(GL_CULL_FACE);
         glBindTexture(GL_TEXTURE_2D, textures_.white());
         const GpuMesh& plane = meshes_.get(MeshKind::Plane);
@@ -521,7 +601,7 @@ void SceneRenderer::drawWorld(Scene& scene, double scaledDt, int width, int heig
         ++stats.drawCalls;
         stats.meshInstances += int(flat_.items.size());
     }
-    drawBatches(programs, false, stats);
+    drawBatches(programs, faceted, false, stats);
 
     if (skyInView) {
         glUseProgram(skyProgram_);
@@ -545,7 +625,7 @@ void SceneRenderer::drawWorld(Scene& scene, double scaledDt, int width, int heig
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     if (!seeThrough_.empty()) {
-        glUseProgram(meshProgram);
+        GLuint current = 0;
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(-1.f, -2.f);  // blobs lying on the grass stay above it
         size_t i = 0;
@@ -554,6 +634,12 @@ void SceneRenderer::drawWorld(Scene& scene, double scaledDt, int width, int heig
             while (j < seeThrough_.size() && !(seeThrough_[j].key < seeThrough_[i].key) && !(seeThrough_[i].key < seeThrough_[j].key)) ++j;
             const Key& key = seeThrough_[i].key;
             const GpuMesh& mesh = meshes_.get(MeshKind(key.mesh), std::max(key.bucket, 0) / 4.f);
+            // Plain see-through pieces (the net's strings) sample nothing.
+            const GLuint want = programFor(programs, faceted, key.texture == "white" ? kPlain : kTextured, MeshKind(key.mesh));
+            if (want != current) {
+                glUseProgram(want);
+                current = want;
+            }
             if (meshIsDoubleSided(MeshKind(key.mesh))) glDisable(GL_CULL_FACE);
             else glEnable(GL_CULL_FACE);
             glBindTexture(GL_TEXTURE_2D, textures_.named(key.texture).id);

@@ -50,6 +50,12 @@ public:
 
     static constexpr int kShadowSize = 1024;
 
+    // One slice of the programs' first use, drawn as nothing (points of no size): a software
+    // rasteriser compiles a program's build for each pass's state on the first draw with it, a
+    // tenth of a second all told if the first frame of a match is where that happens. Call it on
+    // the loading frames, a slice a frame; false once every slice has been drawn.
+    bool warmUp(int slice);
+
 private:
     // A box whose top face is drawn by its flat form's strokes goes without that face.
     static constexpr int kNoTopFace = -1;
@@ -81,8 +87,11 @@ private:
                             std::vector<MeshInstance>& out);
     // Draws the mesh as its picture's flat form when there is one and flat surfaces are on.
     bool drawAsFlatForm(const MeshRenderer& mr, const glm::mat4& model, Key& key);
-    // Opaque batches with the build of `programs` their texture needs.
-    void drawBatches(const GLuint programs[3], bool shadowPass, RenderStats& stats);
+    // Opaque batches with the build of `programs` their texture needs (of `faceted`, when given,
+    // for meshes made of flat faces).
+    void drawBatches(const GLuint programs[3], const GLuint* faceted, bool shadowPass, RenderStats& stats);
+    // The build for a mesh of `variant`: the flat-lit one where there is one and the mesh allows it.
+    GLuint programFor(const GLuint programs[3], const GLuint* faceted, int variant, MeshKind mesh) const;
 
     GpuTextures& textures_;
     GpuMeshes meshes_;
@@ -90,6 +99,8 @@ private:
     // Mesh shader builds by [plain colour, textured, cut-out][shadowed].
     enum Variant { kPlain, kTextured, kCutout };
     GLuint meshPrograms_[3][2] = {{0, 0}, {0, 0}, {0, 0}};
+    // The same builds lit once per face (FLAT_LIT), on a software rasteriser only.
+    GLuint facetedPrograms_[3] = {0, 0, 0};
     GLuint depthProgram_ = 0, depthCutProgram_ = 0;
     bool softwareGl_ = false;
     bool flatSurfaces_ = false;
@@ -100,6 +111,7 @@ private:
     GLuint skyProgram_ = 0, particleProgram_ = 0;
     GLuint instanceVbo_ = 0, particleVao_ = 0, particleQuadVbo_ = 0, particleVbo_ = 0, emptyVao_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
+    GLuint warmTexture_ = 0;  // sampled like the named pictures (mipmapped, repeating)
 
     // Gathered each frame.
     Camera* camera_ = nullptr;

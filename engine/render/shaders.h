@@ -33,6 +33,8 @@ out vec4 vColor;
 out vec3 vShadowPos;
 out vec3 vAmbient;
 out vec3 vDiffuse;
+#elif defined(FLAT_LIT)
+flat out vec4 vLit;
 #else
 out vec4 vLit;
 #endif
@@ -70,7 +72,10 @@ void main() {
 
 // Fragment shaders are built with ALPHA_CUT for cut-out textures only, so that opaque meshes keep
 // the early depth test (a shader that may discard loses it), with UNTEXTURED for plain-coloured
-// meshes, and with SHADOWS only when the sun's shadow map is drawn.
+// meshes, and with SHADOWS only when the sun's shadow map is drawn. FLAT_LIT (no shadows) takes
+// the light of a face from one corner: on meshes made of flat faces every corner of a face has
+// the same normal, so the picture is the same, and a software rasteriser has one value fewer to
+// interpolate at every pixel.
 inline constexpr const char* kMeshFrag = R"(
 #ifndef UNTEXTURED
 in vec2 vUv;
@@ -82,6 +87,8 @@ in vec3 vShadowPos;
 in vec3 vAmbient;
 in vec3 vDiffuse;
 uniform sampler2DShadow uShadow;
+#elif defined(FLAT_LIT)
+flat in vec4 vLit;
 #else
 in vec4 vLit;
 #endif
@@ -144,11 +151,12 @@ void main() {
 
 // The first lines of a shader build: the version and the chosen defines (both halves of a mesh
 // build take the same ones).
-inline std::string header(bool alphaCut, bool shadows, bool untextured = false) {
+inline std::string header(bool alphaCut, bool shadows, bool untextured = false, bool flatLit = false) {
     std::string h = "#version 330 core\n";
     if (alphaCut) h += "#define ALPHA_CUT 1\n";
     if (untextured) h += "#define UNTEXTURED 1\n";
     if (shadows) h += "#define SHADOWS 1\n";
+    if (flatLit) h += "#define FLAT_LIT 1\n";
     return h;
 }
 

@@ -421,6 +421,8 @@ void prepareUiAtlasInBackground() {
     countBatch(g_making->batch);
 }
 
+bool uiAtlasReady() { return g_atlasBuilt || (g_making && g_making->batch && g_making->batch->done()); }
+
 Atlas& uiAtlas() {
     static Atlas* atlas = [] {
         g_atlasBuilt = true;

@@ -20,5 +20,7 @@ Atlas& uiAtlas();
 // the UI: text is rasterised there first); the first uiAtlas() then only waits for what is left
 // and packs them, in the same order and so to the same places as without.
 void prepareUiAtlasInBackground();
+// True once uiAtlas() would not wait: built, or every frame of it drawn and packed.
+bool uiAtlasReady();
 
 }  // namespace bp

@@ -2,6 +2,7 @@
 
 #include "engine/input/input.h"
 #include "engine/log/log.h"
+#include "engine/render/gpu_textures.h"
 #include "engine/render/shaders.h"
 #include "engine/render/ui_atlas.h"
 #include "engine/ui/markup.h"
@@ -207,6 +208,36 @@ void UiRenderer::drawFocusRing(const glm::mat4& m, glm::vec2 size, bool round) {
     } else {
         drawFrame("focusRing", size + glm::vec2(2.f * pad), colour, m);
     }
+}
+
+bool UiRenderer::warmUp(int slice) {
+    if (slice == 0) {
+        // Labels are pictures of any size, atlas pages of a power of two: builds of their own.
+        const GLuint pictures[2] = {GpuTextures::upload(Image(4, 4), false, false), GpuTextures::upload(Image(3, 5), false, false)};
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(program_);
+        glActiveTexture(GL_TEXTURE0);
+        glBindVertexArray(vao_);
+        const Vertex none[3] = {};
+        glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+        glBufferData(GL_ARRAY_BUFFER, sizeof none, none, GL_STREAM_DRAW);
+        for (GLuint t : pictures) {
+            glBindTexture(GL_TEXTURE_2D, t);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
+        glBindVertexArray(0);
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        glDeleteTextures(2, pictures);
+        return true;
+    }
+    if (!uiAtlasReady()) return true;
+    Atlas& atlas = uiAtlas();
+    for (int page = 0; page < atlas.pageCount(); ++page) textures_.atlasPage(atlas, page);
+    return false;
 }
 
 void UiRenderer::draw(Scene& scene, const ScreenFit& fit, double realTime, RenderStats& stats) {

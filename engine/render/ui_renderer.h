@@ -29,6 +29,10 @@ public:
     bool init();
     // `realTime` drives the text caret's blink only.
     void draw(Scene& scene, const ScreenFit& fit, double realTime, RenderStats& stats);
+    // As SceneRenderer::warmUp, for the UI: the program's first draws with pictures of both
+    // kinds of size, then the atlas's pages taken to the GPU once the atlas is made (false until
+    // it is). False once there is nothing left to do.
+    bool warmUp(int slice);
 
 private:
     struct Vertex {

@@ -49,14 +49,8 @@ Picture load(const fs::path& file) {
 class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);  // no sound card needed, and no driver noise
-        if (!std::getenv("DISPLAY")) {
-            if (!VirtualDisplay::installed()) GTEST_SKIP() << "no display and no Xvfb";
-            std::string why;
-            // Big enough for the widest window shot here, so no part of it is off the screen.
-            display = VirtualDisplay::start(2600, 1440, &why);
-            if (!display) GTEST_SKIP() << why;
-        }
+        // Big enough for the widest window shot here, so no part of it is off the screen.
+        BP_OPEN_DISPLAY_OR_SKIP(display, 2600, 1440);
         dir = fs::temp_directory_path() / ("bp_render_" + std::to_string(::getpid()) + "_" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);

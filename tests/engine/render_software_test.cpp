@@ -126,13 +126,7 @@ struct Picture {
 class SoftwareDrawing : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        if (!std::getenv("DISPLAY")) {
-            if (!VirtualDisplay::installed()) GTEST_SKIP() << "no display and no Xvfb";
-            std::string why;
-            display = VirtualDisplay::start(1280, 720, &why);
-            if (!display) GTEST_SKIP() << why;
-        }
+        BP_OPEN_DISPLAY_OR_SKIP(display, 1280, 720);
         dir = fs::temp_directory_path() / ("bp_render_software_" + std::to_string(::getpid()));
         fs::create_directories(dir);
         // A pitch seen from the side and above, as the match camera sees it, with a net before it.

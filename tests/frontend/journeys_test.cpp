@@ -59,7 +59,7 @@ TEST_F(Journeys, EveryLocalModeFromTheMenuPlaysToItsEnd) {
         const char* flags;
         const char* mode;
     };
-    for (const Case& c : {Case{"menu_two_players.txt", "--seed 8 --until-end --summary", "two"},
+    for (const Case& c : {Case{"menu_two_players.txt", "--seed 2 --until-end --summary", "two"},
                           Case{"menu_cpu.txt", "--seed 4 --until-end --summary", "cpu"}}) {
         SCOPED_TRACE(c.script);
         fs::remove_all(dir);
@@ -79,7 +79,7 @@ TEST_F(Journeys, EveryLocalModeFromTheMenuPlaysToItsEnd) {
 
 TEST_F(Journeys, ASinglePlayerWinPaysFifty) {
     // No ads, so the between-match video's gold stays out of it.
-    GameRun r = play("menu_single_win.txt", "--seed 10 --max-seconds 120 --summary --ads none");
+    GameRun r = play("menu_single_win.txt", "--seed 5 --max-seconds 120 --summary --ads none");
     ASSERT_EQ(r.code, 0) << r.output;
     auto s = summary(r);
     EXPECT_EQ(s["mode"], "single");
@@ -91,7 +91,7 @@ TEST_F(Journeys, ASinglePlayerWinPaysFifty) {
 }
 
 TEST_F(Journeys, TheCpuLevelChosenOnTheMatchSettingsIsPlayedAndKept) {
-    GameRun r = play("menu_cpu_level.txt", "--seed 5 --until-end --summary");
+    GameRun r = play("menu_cpu_level.txt", "--seed 6 --until-end --summary");
     ASSERT_EQ(r.code, 0) << r.output;
     auto s = summary(r);
     EXPECT_EQ(s["mode"], "single");

@@ -64,13 +64,7 @@ Picture load(const fs::path& file) {
 class LineupPictures : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        if (!std::getenv("DISPLAY")) {
-            if (!VirtualDisplay::installed()) GTEST_SKIP() << "no display and no Xvfb";
-            std::string why;
-            display = VirtualDisplay::start(1600, 1000, &why);  // room for a square window
-            if (!display) GTEST_SKIP() << why;
-        }
+        BP_OPEN_DISPLAY_OR_SKIP(display, 1600, 1000);  // room for a square window
         dir = fs::temp_directory_path() / ("bp_lineup_shots_" + std::to_string(::getpid()));
         fs::create_directories(dir);
     }

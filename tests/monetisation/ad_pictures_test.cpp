@@ -68,13 +68,7 @@ std::string rgbOf(glm::vec3 c) {
 class AdPictures : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        if (!std::getenv("DISPLAY")) {
-            if (!VirtualDisplay::installed()) GTEST_SKIP() << "no display and no Xvfb";
-            std::string why;
-            display = VirtualDisplay::start(1400, 900, &why);
-            if (!display) GTEST_SKIP() << why;
-        }
+        BP_OPEN_DISPLAY_OR_SKIP(display, 1400, 900);
         dir = fs::temp_directory_path() / ("bp_ad_shots_" + std::to_string(::getpid()));
         fs::create_directories(dir);
     }

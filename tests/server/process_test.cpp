@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <vector>
 
 namespace bp::test {
 
@@ -17,7 +18,7 @@ struct Child {
   int port = 0;
 };
 
-Child launch(const std::string& db) {
+Child launch(const std::string& db, const std::vector<std::string>& extra = {}) {
   int out[2];
   if (pipe(out) != 0) throw std::runtime_error("pipe");
   Child c;
@@ -26,8 +27,12 @@ Child launch(const std::string& db) {
     dup2(out[1], 1);
     close(out[0]);
     std::string bin = std::string(BP_BINARY_DIR) + "/server/brawlpitch-server";
-    execl(bin.c_str(), bin.c_str(), "--listen", "127.0.0.1:0", "--db", db.c_str(), "--seed-players", "30", "--shortest-match", "0",
-          nullptr);
+    std::vector<std::string> args = {bin, "--listen", "127.0.0.1:0", "--db", db, "--seed-players", "30", "--shortest-match", "0"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(bin.c_str(), argv.data());
     _exit(127);
   }
   close(out[1]);
@@ -88,6 +93,50 @@ TEST_P(Process, StopsOnSigtermAndKeepsWhatItAcknowledged) {
   EXPECT_EQ(info["win"], 20);
   EXPECT_EQ(info["score"], 1000 + 20 * 25);
   EXPECT_EQ(WEXITSTATUS(stop(again)), 0);
+}
+
+TEST_P(Process, ThreadSettingsAreTakenOrRefusedAtTheCommandLine) {
+  struct Case {
+    std::vector<std::string> args;
+    bool starts;
+  };
+  const Case cases[] = {
+      {{"--server-threads", "1"}, true},
+      {{"--server-threads", "0"}, true},  // one a core
+      {{"--network-threads", "3"}, true},  // the older name of the same setting
+      {{"--server-threads", "1", "--threads", "1"}, true},
+      {{"--server-threads", "-1"}, false},
+      {{"--server-threads", "many"}, false},
+  };
+  const std::string db = baseConfig().db.url;
+  int n = 0;
+  for (const Case& c : cases) {
+    ++n;
+    const std::string what = c.args[0] + " " + c.args[1];
+    Child child = launch(db, c.args);
+    if (!c.starts) {
+      EXPECT_EQ(child.port, 0) << what;
+      int status = 0;
+      waitpid(child.pid, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << what;
+      continue;
+    }
+    ASSERT_GT(child.port, 0) << what;
+    httplib::Client http("127.0.0.1", child.port);
+    // Writes (answered by a worker) and a read (by a network thread) on one connection.
+    const std::string game(wire::kGamePath), phone = std::to_string(555200 + n), nick = "Threads" + std::to_string(n);
+    auto open = http.Get((game + "openGame&phone_id=" + phone + "&hash=" + tokenFor(phone)).c_str());
+    ASSERT_TRUE(open) << what;
+    auto reg = http.Get((game + "saveName&username=" + nick + "&hash=" + tokenFor(phone)).c_str());
+    ASSERT_TRUE(reg) << what;
+    const std::int64_t id = json::parse(reg->body).value("user_id", std::int64_t{0});
+    ASSERT_GT(id, 0) << reg->body;
+    Player me{id, phone, nick};
+    auto board = http.Get((game + "getBoard&user_id=" + std::to_string(id) + "&page=1&hash=" + me.hash()).c_str());
+    ASSERT_TRUE(board) << what;
+    EXPECT_EQ(json::parse(board->body)["users"].size(), 10u) << board->body;
+    EXPECT_EQ(WEXITSTATUS(stop(child)), 0) << what;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, Process, BP_STORES);

@@ -30,7 +30,7 @@ struct PlayedMatch {
 };
 
 // Plays a single-player match headless to its end with the real game, keeping its replay.
-PlayedMatch playMatch(const std::filesystem::path& dir, int seed) {
+PlayedMatch playMatch(const std::filesystem::path& dir, std::uint64_t seed) {
   auto file = dir / ("match-" + std::to_string(seed) + ".replay");
   std::string cmd = kGame + " --headless --mode single --seed " + std::to_string(seed) + " --until-end --summary --record " +
                     file.string() + " --data-dir " + (dir / ("data-" + std::to_string(seed))).string() + " 2>/dev/null";
@@ -91,7 +91,7 @@ class ReplayVerify : public ServerTest {
     return c;
   }
 
-  const PlayedMatch& match(int seed) {
+  const PlayedMatch& match(std::uint64_t seed) {
     if (!matches_.count(seed)) matches_[seed] = playMatch(scratch_, seed);
     return matches_[seed];
   }
@@ -110,19 +110,21 @@ class ReplayVerify : public ServerTest {
   bool workersFolderEmpty() const { return std::filesystem::is_empty(scratch_ / "workers"); }
 
   std::filesystem::path scratch_;
-  std::map<int, PlayedMatch> matches_;
+  std::map<std::uint64_t, PlayedMatch> matches_;
 };
 
 TEST_P(ReplayVerify, AnHonestResultIsReplayedAndCountedOnceAndTheBoardSaysSo) {
   // A sanitized game re-plays a whole match slower than a request waits for its answer.
   if (kSanitized) GTEST_SKIP() << "too slow under the sanitizers; the plain build plays it";
   startServer(verifyingConfig(), 5);
-  const PlayedMatch& m = match(3);
-  ASSERT_FALSE(m.replay.empty());
-  ASSERT_NE(m.blue, m.red);
   Player me = registerPlayer("Honest");
   auto start = startGame(me, 3);
   const std::string id = std::to_string(start["match_id"].get<std::int64_t>());
+  // The match is played from the seed the server issued with it.
+  ASSERT_TRUE(start[std::string(wire::kSeedMember)].is_number_unsigned()) << start.dump();
+  const PlayedMatch& m = match(start[std::string(wire::kSeedMember)].get<std::uint64_t>());
+  ASSERT_FALSE(m.replay.empty());
+  ASSERT_NE(m.blue, m.red);
 
   auto reply = sendReplay(me, 3, m.blue, m.red, m.replay, id);
   EXPECT_EQ(reply["status"], 1) << reply.dump();
@@ -155,9 +157,16 @@ TEST_P(ReplayVerify, AForgedScoreIsRefusedAndCountsNothing) {
   // A sanitized game re-plays a whole match slower than a request waits for its answer.
   if (kSanitized) GTEST_SKIP() << "too slow under the sanitizers; the plain build plays it";
   startServer(verifyingConfig(), 5);
-  const PlayedMatch& m = match(3);
   Player me = registerPlayer("Forger");
-  const std::string id = std::to_string(startGame(me, 3)["match_id"].get<std::int64_t>());
+  auto start = startGame(me, 3);
+  const std::string id = std::to_string(start["match_id"].get<std::int64_t>());
+  const std::uint64_t seed = start[std::string(wire::kSeedMember)].get<std::uint64_t>();
+  const PlayedMatch& m = match(seed);
+  // A true replay of a match played from a seed of the player's own choosing (the one they won,
+  // of many played offline) proves nothing about this match, whatever its score.
+  const PlayedMatch& shopped = match(seed + 1);
+  auto other = sendReplay(me, 3, shopped.blue, shopped.red, shopped.replay, id);
+  EXPECT_EQ(other["code"], "replay_wrong_seed") << other.dump();
   // The player's side is blue in a single-player match: each forgery claims something else.
   const struct {
     int own, theirs;

@@ -1,0 +1,187 @@
+#include "match/fresh_match.h"
+
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/log/log.h"
+#include "engine/physics_scene/physics_scene.h"
+#include "engine/random/random.h"
+#include "engine/store/settings_store.h"
+#include "foundation/settings_keys.h"
+#include "frontend/main_menu_script.h"
+#include "match/main_script.h"
+#include "match/main_script_ui.h"
+#include "match/match_runner.h"
+#include "online/api_class.h"
+
+#include <map>
+#include <mutex>
+
+namespace bp {
+
+namespace {
+
+// A scene with nothing in it, loaded for a moment so the old world is gone before the new one's
+// physics world is made.
+constexpr int kBlankScene = -1;
+
+std::mutex& registryLock() {
+    static std::mutex m;
+    return m;
+}
+std::map<const Engine*, FreshMatches*>& registry() {
+    static std::map<const Engine*, FreshMatches*> r;
+    return r;
+}
+
+// What the menus set before a match and the new scene's start puts back: the online and
+// tournament flags, and which line-up (one player or both sides) the match was chosen from.
+constexpr std::string_view kMatchFlags[] = {keys::isMultiplayer_, keys::isThisTournamentMatch,
+                                            keys::turnuvaReadymatch1Start, keys::turnuvaReadymatch2Start,
+                                            keys::sira_customizePanel};
+
+MainScript* controller(Engine& e) {
+    if (e.activeSceneIndex() != 1) return nullptr;
+    Object* o = e.scene().find("MainObj");
+    return o ? o->get<MainScript>() : nullptr;
+}
+
+bool matchRunning(const MainScript& m) { return (m.blueAttacking || m.redttacking) && (m._1player || m._2players || m._cpuvscpumode); }
+
+}  // namespace
+
+FreshMatches::FreshMatches(Engine& engine, std::filesystem::path dataDir) : e_(engine), dataDir_(std::move(dataDir)) {
+    {
+        std::lock_guard lock(registryLock());
+        registry()[&e_] = this;
+    }
+    e_.endOfFrame.push_back([this, alive = std::weak_ptr<bool>(alive_)] {
+        if (alive.lock()) endOfFrame();
+    });
+}
+
+FreshMatches::~FreshMatches() {
+    if (rec_.recording()) finish();
+    setLiveRecorder(e_, nullptr);
+    std::lock_guard lock(registryLock());
+    registry().erase(&e_);
+}
+
+FreshMatches* FreshMatches::of(Engine& engine) {
+    std::lock_guard lock(registryLock());
+    auto it = registry().find(&engine);
+    return it == registry().end() ? nullptr : it->second;
+}
+
+void FreshMatches::request(std::string mode, std::optional<uint64_t> seed) {
+    pendingMode_ = std::move(mode);
+    pendingSeed_ = seed;
+}
+
+void FreshMatches::endOfFrame() {
+    if (rec_.recording()) {
+        rec_.frameDone(e_.clock().unscaledDeltaTime());
+        MainScript* m = controller(e_);
+        if (!launched_ && rec_.frame() >= uint32_t(kMatchStartFrames)) {
+            launched_ = true;
+            if (m) launchRecordedMatch(*m, rec_.file());
+        } else if (launched_) {
+            const bool running = m && matchRunning(*m);
+            // The match ends at its final whistle, or when it is left for the menu.
+            if (!m || (m && m->gameEndFlag) || (wasRunning_ && !running)) finish();
+            wasRunning_ = running;
+        }
+    }
+    if (pendingMode_) rebuild();
+}
+
+void FreshMatches::rebuild() {
+    if (rec_.recording()) finish();
+    mode_ = *pendingMode_;
+    seed_ = pendingSeed_ ? *pendingSeed_ : rng().next();
+    pendingMode_.reset();
+    pendingSeed_.reset();
+    log::line("Match: " + mode_ + ", seed " + std::to_string(seed_) + ", in the game scene built afresh");
+    // The old world goes whole, bodies and all, before a physics world of its own is made for the
+    // new one: a world that had other bodies in it orders its contacts differently.
+    e_.registerScene(kBlankScene, [](Scene&) {});
+    e_.loadSceneNow(kBlankScene);
+    e_.setPhysics(std::make_unique<PhysicsScene>());
+    e_.clock() = Clock{};
+    Input::reset();
+    rec_.start(*e_.store, seed_, mode_, cpuLevelsOfRun(), "menu");
+    setLiveRecorder(e_, &rec_);
+    rng().seed(seed_);
+    e_.loadSceneNow(1);
+    launched_ = wasRunning_ = written_ = false;
+}
+
+void FreshMatches::finish() {
+    const std::string bytes = rec_.finish(e_);
+    setLiveRecorder(e_, nullptr);
+    if (bytes.empty()) {
+        log::line("Replay: the match outgrew what a replay file holds; it is not kept");
+        return;
+    }
+    if (dataDir_.empty() || written_) return;
+    written_ = true;
+    const std::filesystem::path path = newReplayPath(dataDir_, seed_, mode_);
+    std::string why;
+    if (!writeReplayFile(path, bytes, why)) {
+        log::line("Replay: " + why);
+        return;
+    }
+    keepNewestReplays(replaysFolder(dataDir_));
+    log::line("Replay written: " + path.string());
+    if (written) written(path);
+}
+
+std::string FreshMatches::finishNow() {
+    if (!rec_.recording()) return finishedMatchReplay(e_);
+    // The frame running now is the one the match ended in; it belongs to the match.
+    rec_.frameDone(e_.clock().unscaledDeltaTime());
+    finish();
+    return finishedMatchReplay(e_);
+}
+
+bool requestFreshMatch(Engine& engine, std::string mode, std::optional<uint64_t> seed) {
+    FreshMatches* f = FreshMatches::of(engine);
+    if (!f) return false;
+    f->request(std::move(mode), seed);
+    return true;
+}
+
+std::string finishFreshMatchNow(Engine& engine) {
+    FreshMatches* f = FreshMatches::of(engine);
+    return f ? f->finishNow() : finishedMatchReplay(engine);
+}
+
+bool launchRecordedMatch(MainScript& m, const ReplayFile& replay) {
+    if (replay.launch.empty()) return startMatchMode(m, replay.mode);
+    SettingsStore& st = *m.engine().store;
+    for (std::string_view k : kMatchFlags) {
+        int32_t v = 0;
+        for (auto& s : replay.settings)
+            if (s.key == k && s.type == ReplaySetting::Int) v = s.i;
+        st.setInt(k, v);
+    }
+    Scene& s = m.scene();
+    MainMenuScript* mm = ms::mainMenu(s);
+    // Nobody starts a match through the daily-reward panel; it stays unseen for the next start.
+    if (m.dailyRewardOpenFlag) {
+        if (mm) mm->closeDailyFull();
+        else m.dailyRewPanelClose();
+    }
+    if (replay.mode == "single" && st.getInt(keys::isMultiplayer_) == 1) {
+        Object* root = s.findAny("Online Root");
+        ApiClass_* api = root ? root->get<ApiClass_>() : nullptr;
+        if (!api) return false;
+        api->launchOnlineMatch();
+        return true;
+    }
+    if (!mm) return false;
+    m._cpuvscpumode = replay.mode == "cpu";
+    mm->launchFromMenu();
+    return true;
+}
+
+}  // namespace bp

@@ -1,0 +1,68 @@
+// Matches started from the menus are played in a game scene built afresh for them: a seed drawn
+// for the match (or issued by the game server for a ranked one), the stored settings, a new
+// physics world and clock, and the match launched as the menu's launcher would, 12 frames into
+// the new scene. That is exactly how a replay builds a match, so every such match is recorded
+// from the new scene's first frame and its replay plays the same match anywhere, whatever the
+// menus did before it.
+#pragma once
+#include "match/replay_recorder.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace bp {
+
+class Engine;
+class MainScript;
+
+class FreshMatches {
+public:
+    // Replays go among the newest 20 in `dataDir`'s replays (none when it is empty).
+    FreshMatches(Engine& engine, std::filesystem::path dataDir);
+    ~FreshMatches();  // a match still being recorded is written as it stands
+    FreshMatches(const FreshMatches&) = delete;
+    FreshMatches& operator=(const FreshMatches&) = delete;
+
+    static FreshMatches* of(Engine& engine);
+
+    // Asks for a match of `mode` (single, two, cpu) at the end of this frame.
+    void request(std::string mode, std::optional<uint64_t> seed);
+    // The match's recording, ended now, in the middle of the frame its last goal came in (that
+    // frame included): what the online result is sent with. Empty when nothing is recorded.
+    std::string finishNow();
+
+    // The seed of the match the scene was last rebuilt for (0 before any).
+    uint64_t matchSeed() const { return seed_; }
+    // Told of every replay written: its path.
+    std::function<void(const std::filesystem::path&)> written;
+
+private:
+    void endOfFrame();
+    void rebuild();
+    void finish();
+
+    Engine& e_;
+    std::filesystem::path dataDir_;
+    ReplayRecorder rec_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::optional<std::string> pendingMode_;
+    std::optional<uint64_t> pendingSeed_;
+    std::string mode_;
+    uint64_t seed_ = 0;
+    bool launched_ = false, wasRunning_ = false, written_ = false;
+};
+
+// Asks `engine`'s fresh matches for a match; false when the engine has none (a bare scene under
+// test), and the caller launches the match in place as before.
+bool requestFreshMatch(Engine& engine, std::string mode, std::optional<uint64_t> seed = {});
+// FreshMatches::finishNow of the engine's, or empty.
+std::string finishFreshMatchNow(Engine& engine);
+
+// Starts the match of a recording 12 frames into its scene: as --mode does for a replay without
+// a launch, else as the menu's launcher does, the match flags put back as they were stored.
+bool launchRecordedMatch(MainScript& m, const ReplayFile& replay);
+
+}  // namespace bp
