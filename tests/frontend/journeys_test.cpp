@@ -91,7 +91,7 @@ TEST_F(Journeys, ASinglePlayerWinPaysFifty) {
 }
 
 TEST_F(Journeys, TheCpuLevelChosenOnTheMatchSettingsIsPlayedAndKept) {
-    GameRun r = play("menu_cpu_level.txt", "--seed 6 --until-end --summary");
+    GameRun r = play("menu_cpu_level.txt", "--seed 5 --until-end --summary");
     ASSERT_EQ(r.code, 0) << r.output;
     auto s = summary(r);
     EXPECT_EQ(s["mode"], "single");
