@@ -1,9 +1,10 @@
 // Every value the game scene chooses for itself: sizes, masses, joints, materials, jump strengths,
 // balance and boost factors, and the UI rest positions. One place, each with the reason for it.
 //
-// What they give (headless, bench/bodies/play_stats over seeds 1-1000): CPU against CPU 999 of
-// 1000 matches end, 116 s on average, blue wins 56%; the same rhythm pressed on both sides of a
-// two-player match and swapped between them, blue wins 52.6% (95% interval 49.5-55.6).
+// What they give (headless, bench/bodies/play_stats over seeds 1-1000): CPU against CPU every
+// match ends, 111 s on average, blue wins 55.8% (the CPU's own kick-off scripts favour blue, the
+// pitch does not); the same rhythm pressed on both sides of a two-player match and swapped
+// between them, every match ends and blue wins 52.5% (95% interval 49.4-55.6).
 #pragma once
 #include "engine/physics_scene/components.h"
 
