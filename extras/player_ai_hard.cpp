@@ -8,6 +8,7 @@
 #include "match/player_controller2.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace bp {
 
@@ -19,6 +20,7 @@ HardCpuTuning& hardCpuTuning() {
 namespace {
 constexpr const char* kNames[2][2] = {{"RedPlayer1", "RedPlayer2"}, {"BluePlayer1", "BluePlayer2"}};
 constexpr float kGravity = 9.81f;
+constexpr float kGoalLine = 8.618f;  // |z| of both goal lines
 
 PlayerButtonControls* buttonsOf(Scene& s) {
     Object* o = s.find("ControlButtonsPanel");
@@ -60,6 +62,21 @@ bool HardCpuSide::inReach(const Seen& s, bool blue, int role, float& ahead) cons
     return ahead > -k.behindReach[role] && ahead < k.reach[role] && up < k.height[role];
 }
 
+bool HardCpuSide::highBallDue(const Seen& s, bool blue, double now) const {
+    const HardCpuTuning& k = hardCpuTuning();
+    if (k.highWindow <= 0.0) return false;
+    const glm::vec3 b = s.ball, v = s.ballVelocity, p = s.pos[0];
+    const float dir = blue ? 1.f : -1.f;
+    const float ahead = dir * (b.z - p.z);
+    const float closing = -dir * v.z;  // the ball's speed towards the keeper
+    if (ahead <= 0.f || closing < 0.5f) return false;
+    const float t = ahead / closing;  // from the moment seen
+    if (t > 2.f) return false;
+    const float y = b.y + v.y * t - 0.5f * kGravity * t * t - p.y;
+    const double when = t - (now - s.t);
+    return y > k.highLow && y < k.highHigh && std::abs(when - k.highApex) <= k.highWindow;
+}
+
 bool HardCpuSide::wantsPress(const Seen& s, bool blue, int role, double now) const {
     const HardCpuTuning& k = hardCpuTuning();
     if (!s.able[role]) return false;
@@ -69,8 +86,9 @@ bool HardCpuSide::wantsPress(const Seen& s, bool blue, int role, double now) con
     // the ground, so the jump carries the player onto the ball. A player off his feet for longer
     // than a hop lasts is lying down, and swinging the boot is what rolls him back onto them.
     if (!s.grounded[role]) return now - groundedAt_[role] > 1.0 && now - pressedAt_[role] >= k.period[role];
-    if (inReach(s, blue, role, ahead)) return true;
     const float dir = blue ? 1.f : -1.f;
+    if (inReach(s, blue, role, ahead)) return ahead <= 0.f || kGoalLine + dir * s.pos[role].z < k.leash[role];
+    if (role == 0 && highBallDue(s, blue, now)) return true;
     const double since = now - pressedAt_[role];
     if (ahead >= k.reach[role]) return since >= k.period[role] && dir * s.pos[role].z < k.advance[role];
     return since >= k.behindPeriod[role];

@@ -50,6 +50,9 @@ struct ServerConfig {
   // themselves; 0: one per core the process may run on), and how long a connection may sit idle,
   // take to send one request, or take to read one reply.
   int networkThreads = 0;
+  // PostgreSQL only: the threads that answer the reads, which wait for the database's reply (0:
+  // eight per core the process may run on, at most 64). With SQLite the network threads do.
+  int readThreads = 0;
   int idleTimeoutSeconds = 30;
   int requestTimeoutSeconds = 10;
   int writeTimeoutSeconds = 10;

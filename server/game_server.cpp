@@ -51,10 +51,12 @@ int coresWeMayUse() {
 }
 
 // The game requests that only read. They never wait for the writer (SQLite's readers see the last
-// commit, PostgreSQL's reads take no row locks), so the network thread that read one answers it
-// too: no hand-over to a worker and back, two thread wake-ups a request, and on SQLite no more
-// threads wanting the cores than there are cores, which is what let a busy server's tail grow.
-// Writes still go to the workers, where a wait for the disk or a row lock holds up nobody else.
+// commit, PostgreSQL's reads take no row locks), so they need not queue behind writes waiting for
+// a disk sync or a row lock. With SQLite they want nothing but the CPU, and the network thread that
+// read one answers it: no hand-over to a worker and back, two thread wake-ups a request, and no
+// more threads wanting the cores than there are cores, which is what let a busy server's tail
+// grow. With PostgreSQL they wait for the database's reply, so they go to readers of their own and
+// the network threads stay free for the connections.
 bool readsOnly(std::string_view operation) {
   return operation == "getBoard" || operation == "getMyInfo" || operation == "getSeasonInfo" ||
          operation == "getUsers2";
@@ -77,12 +79,13 @@ void GameServer::loadRanks() {
 int GameServer::start(std::int64_t seedPlayers) {
   auto t0 = std::chrono::steady_clock::now();
   const bool pg = isPostgresUrl(config_.db.url);
-  // SQLite's reads keep a core busy from start to end: one thread a core. PostgreSQL's wait for
-  // the database's reply most of the time, so a few threads a core keep the cores busy.
-  if (config_.networkThreads <= 0) config_.networkThreads = pg ? std::min(32, 4 * coresWeMayUse()) : coresWeMayUse();
-  // Each network thread may hold a connection for a read beside every worker's, so a read never
-  // waits for a connection that writes waiting for the disk hold. They are opened as needed.
-  pool_ = std::make_unique<DbPool>(config_.db, config_.threads + config_.networkThreads);
+  if (config_.networkThreads <= 0) config_.networkThreads = coresWeMayUse();
+  // PostgreSQL's reads wait for the database's reply most of the time: several threads a core keep
+  // the cores busy.
+  const int readers = !pg ? 0 : config_.readThreads > 0 ? config_.readThreads : std::min(64, 8 * coresWeMayUse());
+  // Each thread that reads may hold a connection beside every worker's, so a read never waits
+  // for a connection that writes waiting for the disk hold. They are opened as needed.
+  pool_ = std::make_unique<DbPool>(config_.db, config_.threads + (pg ? readers : config_.networkThreads));
   {
     auto db = pool_->borrow();
     createSchema(*db);
@@ -107,6 +110,7 @@ int GameServer::start(std::int64_t seedPlayers) {
   HttpLimits limits;
   limits.networkThreads = config_.networkThreads;
   limits.workers = config_.threads;
+  limits.readers = readers;
   limits.idleTimeout = secondsSetting(config_.idleTimeoutSeconds);
   limits.requestTimeout = secondsSetting(config_.requestTimeoutSeconds);
   limits.writeTimeout = secondsSetting(config_.writeTimeoutSeconds);
@@ -123,16 +127,17 @@ int GameServer::start(std::int64_t seedPlayers) {
   limits.maxConnections = config_.maxConnections;
   limits.maxConnectionsPerAddress = config_.maxConnectionsPerAddress;
   // The health check touches no store, so it never queues behind the workers: a load balancer's
-  // probe says whether the process answers, not how long the store takes. Reads are answered
-  // there too (see readsOnly).
-  auto quick = [](const HttpRequest& req) {
-    if (req.method != "GET") return false;
+  // probe says whether the process answers, not how long the store takes. Reads: see readsOnly.
+  using Lane = HttpServer::Lane;
+  auto quick = [pg](const HttpRequest& req) {
+    if (req.method != "GET") return Lane::Workers;
     std::string_view target = req.target;
     if (target.starts_with(wire::kGamePath)) {
       target.remove_prefix(wire::kGamePath.size());
-      return readsOnly(target.substr(0, target.find('&')));
+      if (!readsOnly(target.substr(0, target.find('&')))) return Lane::Workers;
+      return pg ? Lane::Readers : Lane::Here;
     }
-    return target.substr(0, target.find('?')) == wire::kHealthPath;
+    return target.substr(0, target.find('?')) == wire::kHealthPath ? Lane::Here : Lane::Workers;
   };
   http_ = std::make_unique<HttpServer>(limits, [this](const HttpRequest& req) { return serve(req); }, quick, errorBody);
   int port = http_->bind(config_.host, config_.port);

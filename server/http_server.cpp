@@ -53,7 +53,9 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
   Impl(HttpLimits l, Handler h, Quick q, ErrorBody e)
       : limits(l), handler(std::move(h)), quick(std::move(q)), errorBody(std::move(e)),
         acceptorStrand(asio::make_strand(ioc)), acceptor(acceptorStrand), acceptRetry(acceptorStrand),
-        workers(std::max(1, l.workers)) {}
+        workers(std::max(1, l.workers)) {
+    if (l.readers > 0) readers.emplace(l.readers);
+  }
 
   void accept();
   void admit(tcp::socket socket);
@@ -71,6 +73,7 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
   tcp::acceptor acceptor;
   asio::steady_timer acceptRetry;
   asio::thread_pool workers;
+  std::optional<asio::thread_pool> readers;
 
   mutable std::mutex mutex;  // guards what follows
   bool stopping = false;
@@ -202,11 +205,13 @@ class Session : public std::enable_shared_from_this<Session> {
     request_.target.assign(msg.target());
     request_.body = std::move(msg.body());
     phase_ = Phase::Busy;
-    if (srv_->quick && srv_->quick(request_)) return respond(run(request_));
+    const HttpServer::Lane lane = srv_->quick ? srv_->quick(request_) : HttpServer::Lane::Workers;
+    if (lane == HttpServer::Lane::Here) return respond(run(request_));
     // The worker posts the reply back to this connection's strand; the guard keeps the network
     // loop alive meanwhile, even when this was the last connection of a stopping server. Nothing
     // on the strand touches the request while a worker has it.
-    asio::post(srv_->workers, [self = shared_from_this(), guard = asio::make_work_guard(srv_->ioc)] {
+    auto& pool = lane == HttpServer::Lane::Readers && srv_->readers ? *srv_->readers : srv_->workers;
+    asio::post(pool, [self = shared_from_this(), guard = asio::make_work_guard(srv_->ioc)] {
       HttpReply reply = self->run(self->request_);
       asio::post(self->socket_.get_executor(), [self, reply = std::move(reply)]() mutable { self->respond(std::move(reply)); });
     });
@@ -378,6 +383,7 @@ HttpServer::~HttpServer() {
   impl_->ioc.restart();
   impl_->ioc.run();
   impl_->workers.join();
+  if (impl_->readers) impl_->readers->join();
 }
 
 int HttpServer::bind(const std::string& host, int port) {
@@ -408,6 +414,7 @@ void HttpServer::run() {
   impl_->ioc.run();
   for (auto& t : extra) t.join();
   impl_->workers.join();
+  if (impl_->readers) impl_->readers->join();
 }
 
 void HttpServer::stop() {

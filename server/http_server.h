@@ -1,7 +1,8 @@
 // The server's HTTP/1.1 layer, event-driven on Boost.Beast and Asio: a few network threads carry
-// every connection and answer the requests that never wait (see Quick); the others run on a pool
-// of workers. A slow or idle client costs a socket and a few kilobytes, never a thread. Requests on
-// one connection (pipelined or not) are answered one after another in the order they came.
+// every connection and answer the requests that never wait (see Lane); the others run on a pool of
+// readers or of workers. A slow or idle client costs a socket and a few kilobytes, never a thread.
+// Requests on one connection (pipelined or not) are answered one after another in the order they
+// came.
 #pragma once
 
 #include <chrono>
@@ -27,6 +28,7 @@ struct HttpReply {
 struct HttpLimits {
   int networkThreads = 2;
   int workers = 16;
+  int readers = 0;  // a pool of its own for the requests sent to Lane::Readers; none: the workers take them
   std::chrono::milliseconds idleTimeout{30000};     // an open connection with no request begun
   std::chrono::milliseconds requestTimeout{10000};  // from a request's first byte to its last
   std::chrono::milliseconds writeTimeout{10000};    // a reply the client does not take in
@@ -42,10 +44,12 @@ struct HttpLimits {
 class HttpServer {
  public:
   using Handler = std::function<HttpReply(const HttpRequest&)>;
-  // True for requests answered on the network thread that read them: ones that never wait for a
-  // lock or a disk sync, so the thread is back at its connections as soon as the store has
-  // answered. They never wait for a worker either.
-  using Quick = std::function<bool(const HttpRequest&)>;
+  // Where a request is answered: on the network thread that read it (one that waits for nothing
+  // but the CPU, so the thread is soon back at its connections), by the readers (one that waits
+  // for another process but never for a lock or a disk sync, so a write stuck on one holds it
+  // up nowhere), or by the workers.
+  enum class Lane { Here, Readers, Workers };
+  using Quick = std::function<Lane(const HttpRequest&)>;
   // The body of a reply the HTTP layer makes itself (400, 413, 431, 500, ...).
   using ErrorBody = std::function<std::string(int status)>;
 

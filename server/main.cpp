@@ -67,8 +67,12 @@ int main(int argc, char** argv) {
                  "seconds: a startGame for a pair whose newest match is open and this young answers with that match")
       ->capture_default_str();
   app.add_option("--server-threads,--network-threads", config.networkThreads,
-                 "threads that carry the connections and, on SQLite, answer the reads (0: one per core the process "
-                 "may use)")
+                 "threads that carry the connections and, with SQLite, answer the reads (0: one per core the "
+                 "process may use)")
+      ->check(CLI::Range(0, 256))
+      ->capture_default_str();
+  app.add_option("--read-threads", config.readThreads,
+                 "PostgreSQL: threads that answer the reads (0: eight per core the process may use, at most 64)")
       ->check(CLI::Range(0, 256))
       ->capture_default_str();
   app.add_option("--idle-timeout", config.idleTimeoutSeconds, "seconds a connection may wait with no request begun")

@@ -8,6 +8,9 @@
 //   bench_bodies_cpu_levels search LEVEL [search seeds=20] [held-out seeds=200]
 //       tries 60 press rhythms (periods 0.3 to 1.4 s, holds 0.1 to 0.6 s) against the CPU at LEVEL
 //       on seeds 1001 on, then plays the one that did best on held-out seeds 5001 on.
+//   bench_bodies_cpu_levels panel LEVEL [seeds=6] [first seed=1001]
+//       the same 52 rhythms against the CPU at LEVEL, all in one batch; prints the CPU's share over
+//       all of them and the five rhythms it did worst against: a quick reading while tuning.
 // JOBS (default 4) matches run at once, in processes of their own; MAX_SECONDS (default 900)
 // caps a match. A match that does not end counts as a loss for both.
 #include "extras/cpu_level.h"
@@ -27,9 +30,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -66,6 +71,10 @@ void tuneFromEnvironment() {
     };
     num("HARD_REACTION", t.reaction);
     num("HARD_LEAD", t.lead);
+    num("HARD_HIGH_APEX", t.highApex);
+    num("HARD_HIGH_WINDOW", t.highWindow);
+    num("HARD_HIGH_LOW", t.highLow);
+    num("HARD_HIGH_HIGH", t.highHigh);
     const char* roles[2] = {"K", "S"};
     for (int r = 0; r < 2; ++r) {
         auto name = [&](const char* what) { return std::string("HARD_") + what + "_" + roles[r]; };
@@ -75,6 +84,7 @@ void tuneFromEnvironment() {
         num(name("HOLD").c_str(), t.hold[r]);
         num(name("HOLD_NEAR").c_str(), t.holdNear[r]);
         num(name("ADVANCE").c_str(), t.advance[r]);
+        num(name("LEASH").c_str(), t.leash[r]);
         num(name("REST").c_str(), t.rest[r]);
         num(name("PERIOD").c_str(), t.period[r]);
         num(name("BEHIND_PERIOD").c_str(), t.behindPeriod[r]);
@@ -237,6 +247,60 @@ void touches(double period, double hold, CpuLevel level, int seeds, int first) {
     }
 }
 
+// Every goal of one-player matches against a press rhythm, with the last two seconds before it
+// in half-second steps: where the ball and the four players were, who was on the ground and who
+// was winding up; for seeing how the CPU concedes.
+void goals(double period, double hold, CpuLevel level, int seeds, int first) {
+    for (int k = 0; k < seeds; ++k) {
+        ScratchGame g;
+        Engine& e = g.engine();
+        cpuLevelOverride() = {std::nullopt, level};
+        rng().seed(uint64_t(first + k));
+        registerScenes(e);
+        e.loadSceneNow(1);
+        e.runFrames(12);
+        auto* m = e.scene().find("MainObj")->get<MainScript>();
+        startMatchMode(*m, "single");
+        auto* b = e.scene().find("ControlButtonsPanel")->get<PlayerButtonControls>();
+        auto* ball = e.scene().find("SoccerBall")->get<ballStart>();
+        const char* names[4] = {"BluePlayer1", "BluePlayer2", "RedPlayer1", "RedPlayer2"};
+        PlayerController2* pc[4];
+        for (int i = 0; i < 4; ++i) pc[i] = e.scene().find(names[i])->get<PlayerController2>();
+        const double t0 = e.clock().time();
+        double nextPress = period, releaseAt = 1e9;
+        std::deque<std::string> past;
+        int blue = 0, red = 0, frame = 0;
+        while (!m->gameEndFlag && e.clock().time() - t0 < 600) {
+            const double t = e.clock().time() - t0;
+            if (t >= nextPress) { b->oneplayer_onebuttonmodeKickHold(); releaseAt = t + hold; nextPress += period; }
+            if (t >= releaseAt) { b->oneplayer_onebuttonmodeKickRelease(); releaseAt = 1e9; }
+            e.runFrame(1.0 / 60.0);
+            if (++frame % 15 == 0) {
+                char line[400];
+                const glm::vec3 bp = ball->object()->position();
+                int n = std::snprintf(line, sizeof line, "  %6.2f ball z%6.2f y%5.2f vz%6.2f |", t, bp.z, bp.y,
+                                      ball->r->velocity().z);
+                for (int i = 0; i < 4; ++i) {
+                    const glm::vec3 p = pc[i]->object()->position();
+                    n += std::snprintf(line + n, sizeof line - size_t(n), " %s z%6.2f y%4.2f %c%c", names[i] + (i < 2 ? 4 : 3),
+                                       p.z, p.y, pc[i]->leftLegOnGround || pc[i]->rightLegOnGround ? 'g' : 'a',
+                                       pc[i]->isStunnedKafaPunch ? 'X' : pc[i]->isShootingNow ? 'k' : '-');
+                }
+                past.push_back(line);
+                if (past.size() > 8) past.pop_front();
+            }
+            if (m->blueTeamScore != blue || m->redTeamScore != red) {
+                std::printf("seed %d goal %s at %.1f, last touch %s\n", first + k, m->blueTeamScore != blue ? "BLUE" : "red",
+                            t, ball->balllastHitTagName.c_str());
+                for (const auto& l : past) std::printf("%s\n", l.c_str());
+                blue = m->blueTeamScore;
+                red = m->redTeamScore;
+            }
+        }
+        std::printf("seed %d ends %d-%d\n", first + k, m->blueTeamScore, m->redTeamScore);
+    }
+}
+
 int usage() {
     std::fprintf(stderr,
                  "usage: bench_bodies_cpu_levels versus BLUE RED [seeds] [first]\n"
@@ -296,8 +360,40 @@ int main(int argc, char** argv) {
         printShare("CPU wins", t.cpuWins, t.n);
         return 0;
     }
+    if (what == "goals" && argc >= 5) {
+        goals(std::atof(argv[2]), std::atof(argv[3]), levelArg(argv[4]), arg(5, 3), arg(6, 1));
+        return 0;
+    }
     if (what == "touches" && argc >= 5) {
         touches(std::atof(argv[2]), std::atof(argv[3]), levelArg(argv[4]), arg(5, 10), arg(6, 1));
+        return 0;
+    }
+    if (what == "panel" && argc >= 3) {
+        const CpuLevel level = levelArg(argv[2]);
+        const int seeds = arg(3, 6), first = arg(4, 1001);
+        std::vector<std::pair<double, double>> rhythms;
+        for (double period = 0.3; period < 1.45; period += 0.1)
+            for (double hold : {0.1, 0.2, 0.3, 0.45, 0.6})
+                if (hold < period - 0.05) rhythms.push_back({period, hold});
+        std::vector<Match> ms;
+        for (auto [period, hold] : rhythms)
+            for (int k = 0; k < seeds; ++k)
+                ms.push_back({"single", uint64_t(first + k), CpuLevel::Normal, level, period, hold});
+        const auto rs = playAll(ms);
+        std::vector<std::pair<int, size_t>> wins(rhythms.size());
+        int total = 0;
+        for (size_t i = 0; i < rhythms.size(); ++i) {
+            wins[i] = {0, i};
+            for (int k = 0; k < seeds; ++k) wins[i].first += rs[i * size_t(seeds) + size_t(k)].winner == 'r';
+            total += wins[i].first;
+        }
+        std::sort(wins.begin(), wins.end());
+        printShare("CPU wins", total, int(ms.size()));
+        std::printf("  worst:");
+        for (size_t i = 0; i < 5 && i < wins.size(); ++i)
+            std::printf(" %.2f/%.2f %d", rhythms[wins[i].second].first, rhythms[wins[i].second].second,
+                        wins[i].first);
+        std::printf(" (of %d)\n", seeds);
         return 0;
     }
     if (what == "search" && argc >= 3) {

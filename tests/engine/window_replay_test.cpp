@@ -35,8 +35,9 @@ TEST(WindowReplay, AWindowedMatchPlaysAgainHeadlessAndInAWindow) {
     fs::remove_all(dir);
     const std::string offline = " --server http://127.0.0.1:9";
 
-    // Closing the window (SDL turns the interrupt into a quit) keeps the match played so far.
-    const std::string cmd = "timeout -s INT 6 " + std::string(BP_BINARY_DIR) + "/app/brawlpitch --mode cpu --seed 3 " +
+    // Closing the window (SDL turns the interrupt into a quit) keeps the match played so far. Ten
+    // seconds leave a busy machine a few seconds of match after the window's start.
+    const std::string cmd = "timeout -s INT 10 " + std::string(BP_BINARY_DIR) + "/app/brawlpitch --mode cpu --seed 3 " +
                             "--data-dir " + (dir / "a").string() + offline + " > /dev/null 2>&1";
     const int played = std::system(cmd.c_str());
     fs::path file;

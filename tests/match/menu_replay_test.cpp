@@ -89,6 +89,8 @@ TEST(MenuReplay, EveryMatchTheMenusStartReplaysToTheSameSummary) {
 }
 
 TEST(MenuReplay, TheMatchesOfOneRunAreBuiltFromSeedsOfTheirOwnAndKeptInTheDataFolder) {
+    // Three whole matches take minutes under the sanitizers; the first test plays one there.
+    if (bp::testing::kSanitizedBuild) GTEST_SKIP() << "too slow under the sanitizers; the plain build plays it";
     const fs::path dir = fs::temp_directory_path() / ("bp_menu_replay_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     // The same journey twice from one run's seed builds its match from the same seed; another
@@ -122,6 +124,7 @@ TEST(MenuReplay, TheMatchesOfOneRunAreBuiltFromSeedsOfTheirOwnAndKeptInTheDataFo
 }
 
 TEST(MenuReplay, ARematchFromTheWinnerPanelIsAMatchOfItsOwn) {
+    if (bp::testing::kSanitizedBuild) GTEST_SKIP() << "too slow under the sanitizers; the plain build plays it";
     const fs::path dir = fs::temp_directory_path() / ("bp_menu_rematch_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     MatchOptions o;
