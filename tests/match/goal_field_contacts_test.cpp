@@ -114,7 +114,8 @@ TEST(FieldContacts, TwoOpponentHitsWithinThreeQuartersOfASecondMakeOne) {
     w.pressOnto("RedPlayer2", "BluePlayer2", "Right", 0.3f);
     w.liftOff("RedPlayer2");
     EXPECT_EQ(w.smokes(before), 1);
-    w.e.runSeconds(0.3);
+    // The first hit lands somewhere in its press; the second press ends well inside 0.75 s of it.
+    w.e.runSeconds(0.1);
     w.pressOnto("RedPlayer1", "BluePlayer1", "Right", 0.3f);  // elsewhere on the pitch
     w.liftOff("RedPlayer1");
     EXPECT_TRUE(w.pc("RedPlayer1").kickSoundEnableFlag);
