@@ -24,7 +24,9 @@ struct HardCpuTuning {
     // up the pitch and left the goal open); the striker (reach below zero: never) keeps a steady
     // hop, which against press rhythms won more than reaching for the ball did. A beat of one
     // second won more than 0.8 s or 1.3 s did: fewer hops leave him standing in the ball's way.
-    std::array<float, 2> reach{1.6f, -1.f};       // along the pitch, ball ahead of the player
+    // Along the pitch, ball ahead of the player. A keeper reaching 1.6 ahead hopped over balls
+    // that then rolled in behind him; at 1.0 the ball meets his boot or his body stops it.
+    std::array<float, 2> reach{1.0f, -1.f};
     std::array<float, 2> behindReach{0.6f, 0.6f};  // a ball this far behind is still met
     std::array<float, 2> height{2.4f, 2.4f};      // ball centre above the player's origin
     std::array<double, 2> hold{0.2, 0.2};         // seconds a kick is held

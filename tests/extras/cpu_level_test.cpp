@@ -74,7 +74,7 @@ TEST(CpuLevel, RankedOnlineAndTournamentMatchesAlwaysGetTheNormalCpu) {
 TEST(CpuLevel, TheHardCpuWinsAgainstNobodyThroughItsButtons) {
     ResetOverride restore;
     cpuLevelOverride() = {CpuLevel::Hard, CpuLevel::Hard};
-    GameScene g({}, 3);
+    GameScene g({}, 2);
     ASSERT_TRUE(startMatchMode(*g.m, "single"));
     auto* keeper = g.player("RedPlayer1");
     auto* striker = g.player("RedPlayer2");
