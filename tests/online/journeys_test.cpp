@@ -50,7 +50,10 @@ TEST(OnlineJourneys, RegisterSeeTheProfileEnterRoomOneAndPlayTheMatchOut) {
     auto r = testing::runGame("--headless --seed 1 --max-seconds 420 --summary --inputs " +
                               journey("online_register_room1.txt") + " --data-dir " + dir.string());
     ASSERT_EQ(r.code, 0) << r.output;
-    auto summary = nlohmann::json::parse(r.output.substr(0, r.output.find('\n')), nullptr, false);
+    // The summary is its own line; the embedded server's log may come before it.
+    const auto at = r.output.find("{\"mode\"");
+    ASSERT_NE(at, std::string::npos) << r.output;
+    auto summary = nlohmann::json::parse(r.output.substr(at, r.output.find('\n', at) - at), nullptr, false);
     EXPECT_EQ(summary["ended"], true) << r.output;
     auto keys = storeOf(dir);
     EXPECT_EQ(keys["myUserNickName"], "Journey Player");
