@@ -25,8 +25,9 @@ struct HardCpuTuning {
     // hop, which against press rhythms won more than reaching for the ball did. A beat of one
     // second won more than 0.8 s or 1.3 s did: fewer hops leave him standing in the ball's way.
     // Along the pitch, ball ahead of the player. A keeper reaching 1.6 ahead hopped over balls
-    // that then rolled in behind him; at 1.0 the ball meets his boot or his body stops it.
-    std::array<float, 2> reach{1.0f, -1.f};
+    // that then rolled in behind him; at 0.8 the ball meets his boot or his body stops it (with
+    // three solver passes 0.8 held the best press rhythm to 19.5% where 1.0 let it win 31%).
+    std::array<float, 2> reach{0.8f, -1.f};
     std::array<float, 2> behindReach{0.6f, 0.6f};  // a ball this far behind is still met
     std::array<float, 2> height{2.4f, 2.4f};      // ball centre above the player's origin
     std::array<double, 2> hold{0.2, 0.2};         // seconds a kick is held
