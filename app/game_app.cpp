@@ -127,7 +127,10 @@ int runGame(const AppOptions& opts) {
         // It plays results' replays again with this very program before it counts them.
         std::error_code self;
         ownServer = server::EmbeddedServer::start(
-            {.database = dir / "server.db", .replayGame = std::filesystem::read_symlink("/proc/self/exe", self).string()},
+            {.database = dir / "server.db",
+             .replayGame = std::filesystem::read_symlink("/proc/self/exe", self).string(),
+             // A seeded headless run plays the same online matches every time, as its offline ones.
+             .matchSeedStream = opts.headless && opts.seed ? *opts.seed : 0},
             &why);
         if (ownServer) serverUrl = ownServer->baseUrl();
         log::line(ownServer ? "Game server: the game's own at " + serverUrl

@@ -17,6 +17,9 @@ struct ServerConfig {
   int port = 8080;  // 0 picks a free port
   DbOptions db{"brawlpitch.db"};
   int threads = 16;
+  // Nonzero: the seeds startGame issues follow from this and the store's count of matches, so a
+  // headless run with a seed plays its online matches the same way every time. Zero: drawn at random.
+  std::uint64_t matchSeedStream = 0;
   std::size_t tokenOffset = wire::kDefaultTokenOffset;
   std::int64_t startScore = 1000;
   std::int64_t seasonStartDay = 20089;  // 2025-01-01, in days since 1970-01-01 (UTC)

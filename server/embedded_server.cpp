@@ -15,6 +15,7 @@ std::unique_ptr<EmbeddedServer> EmbeddedServer::start(const EmbeddedServerOption
   config.threads = options.threads;
   config.networkThreads = 2;  // inside the game: a couple of threads, whatever the machine has
   config.verifier.executable = options.replayGame;
+  config.matchSeedStream = options.matchSeedStream;
   // The game's own log says what matters; the server's info lines would only clutter the terminal.
   setLogQuiet(true);
   std::unique_ptr<EmbeddedServer> s(new EmbeddedServer());

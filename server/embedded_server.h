@@ -22,6 +22,7 @@ struct EmbeddedServerOptions {
   // The game program that plays a result's replay again before it counts (the game's own
   // executable); empty: results are taken as they come.
   std::string replayGame;
+  std::uint64_t matchSeedStream = 0;  // nonzero: the issued match seeds follow from it (headless runs)
 };
 
 class EmbeddedServer {

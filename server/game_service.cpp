@@ -485,7 +485,15 @@ Json GameService::startGame(const RequestTarget& r) {
                         {me.id, std::int64_t{config_.maxOpenMatches}});
     tooMany = open[0].integer(0) >= config_.maxOpenMatches;
     if (tooMany) return;
-    seed = newMatchSeed();
+    if (config_.matchSeedStream != 0) {
+      std::uint64_t z = config_.matchSeedStream + 0x9E3779B97F4A7C15ull *
+                                                      std::uint64_t(w.query("SELECT COUNT(*) FROM matches")[0].integer(0) + 1);
+      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+      z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+      seed = std::int64_t((z ^ (z >> 31)) % std::uint64_t(wire::kMaxSeed)) + 1;
+    } else {
+      seed = newMatchSeed();
+    }
     matchId = w.query("INSERT INTO matches(user_id, other_id, started, open, seed) VALUES (?, ?, ?, 1, ?) RETURNING id",
                       {me.id, *other, t, seed})[0].integer(0);
   });
