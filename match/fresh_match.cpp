@@ -87,7 +87,7 @@ void FreshMatches::endOfFrame() {
         } else if (launched_) {
             const bool running = m && matchRunning(*m);
             // The match ends at its final whistle, or when it is left for the menu.
-            if (!m || (m && m->gameEndFlag) || (wasRunning_ && !running)) finish();
+            if (!m || m->gameEndFlag || (wasRunning_ && !running)) finish();
             wasRunning_ = running;
         }
     }

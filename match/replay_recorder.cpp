@@ -12,6 +12,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <unistd.h>
 
@@ -24,13 +25,37 @@ std::string& buildName() {
     return b;
 }
 
-std::mutex& finishedLock() {
+// What each engine's replays stand at: the last match's finished recording, the recorder of the
+// match it plays now, the server's reachability a replay hands it. An engine with none of these
+// has no entry, so a later engine at the same address starts with nothing.
+struct EngineReplays {
+    std::optional<std::string> finished;
+    ReplayRecorder* live = nullptr;
+    std::optional<std::string> netStatus;
+};
+std::mutex& registryLock() {
     static std::mutex m;
     return m;
 }
-std::map<const Engine*, std::string>& finished() {
-    static std::map<const Engine*, std::string> f;
-    return f;
+std::map<const Engine*, EngineReplays>& registry() {
+    static std::map<const Engine*, EngineReplays> r;
+    return r;
+}
+// Changes `engine`'s entry under the lock, dropping it once it holds nothing.
+template <class Change>
+void update(Engine& engine, Change change) {
+    std::lock_guard lock(registryLock());
+    EngineReplays& r = registry()[&engine];
+    change(r);
+    if (!r.finished && !r.live && !r.netStatus) registry().erase(&engine);
+}
+// Reads `engine`'s entry under the lock (a default one when it has none).
+template <class Read>
+auto read(Engine& engine, Read get) {
+    std::lock_guard lock(registryLock());
+    auto it = registry().find(&engine);
+    static const EngineReplays none;
+    return get(it == registry().end() ? none : it->second);
 }
 
 // Who the player is online stays out of a file meant to be handed around.
@@ -91,10 +116,7 @@ std::string ReplayRecorder::finish(Engine& engine) {
     // An input that came after the last frame ran never reached the game.
     while (!file_.events.empty() && file_.events.back().frame >= file_.frameTimes.size()) file_.events.pop_back();
     std::string bytes = overflow_ || file_.frameTimes.empty() ? std::string() : encodeReplay(file_);
-    if (!bytes.empty()) {
-        std::lock_guard lock(finishedLock());
-        finished()[&engine] = bytes;
-    }
+    if (!bytes.empty()) update(engine, [&](EngineReplays& r) { r.finished = bytes; });
     return bytes;
 }
 
@@ -132,49 +154,30 @@ void setCpuLevelsOfRun(std::string_view text) {
 }
 
 std::string finishedMatchReplay(Engine& engine) {
-    std::lock_guard lock(finishedLock());
-    auto it = finished().find(&engine);
-    return it == finished().end() ? std::string() : it->second;
+    return read(engine, [](const EngineReplays& r) { return r.finished.value_or(std::string()); });
 }
 
 void clearFinishedMatchReplay(Engine& engine) {
-    std::lock_guard lock(finishedLock());
-    finished().erase(&engine);
+    update(engine, [](EngineReplays& r) { r.finished.reset(); });
 }
-
-namespace {
-std::map<const Engine*, ReplayRecorder*>& live() {
-    static std::map<const Engine*, ReplayRecorder*> l;
-    return l;
-}
-std::map<const Engine*, std::string>& netStatuses() {
-    static std::map<const Engine*, std::string> n;
-    return n;
-}
-}  // namespace
 
 void setLiveRecorder(Engine& engine, ReplayRecorder* recorder) {
-    std::lock_guard lock(finishedLock());
-    if (recorder) live()[&engine] = recorder;
-    else live().erase(&engine);
+    update(engine, [&](EngineReplays& r) { r.live = recorder; });
 }
 
 ReplayRecorder* liveRecorder(Engine& engine) {
-    std::lock_guard lock(finishedLock());
-    auto it = live().find(&engine);
-    return it == live().end() || !it->second->recording() ? nullptr : it->second;
+    return read(engine, [](const EngineReplays& r) { return r.live && r.live->recording() ? r.live : nullptr; });
 }
 
 void setReplayedNetStatus(Engine& engine, const std::string* status) {
-    std::lock_guard lock(finishedLock());
-    if (status) netStatuses()[&engine] = *status;
-    else netStatuses().erase(&engine);
+    update(engine, [&](EngineReplays& r) {
+        if (status) r.netStatus = *status;
+        else r.netStatus.reset();
+    });
 }
 
-const std::string* replayedNetStatus(Engine& engine) {
-    std::lock_guard lock(finishedLock());
-    auto it = netStatuses().find(&engine);
-    return it == netStatuses().end() ? nullptr : &it->second;
+std::optional<std::string> replayedNetStatus(Engine& engine) {
+    return read(engine, [](const EngineReplays& r) { return r.netStatus; });
 }
 
 std::vector<ReplaySetting> replaySettingsOf(const SettingsStore& store) {

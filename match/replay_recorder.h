@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,7 +66,7 @@ void setLiveRecorder(Engine& engine, ReplayRecorder* recorder);
 ReplayRecorder* liveRecorder(Engine& engine);
 // The game server's reachability as a replay gives it back; null when nothing replays it.
 void setReplayedNetStatus(Engine& engine, const std::string* status);
-const std::string* replayedNetStatus(Engine& engine);
+std::optional<std::string> replayedNetStatus(Engine& engine);
 
 // The stored settings a match depends on (everything but the online identity), and putting them
 // into a store before a replay starts (a key the replay does not name keeps its stored value).

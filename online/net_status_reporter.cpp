@@ -20,7 +20,7 @@ void NetStatusReporter::update() {
     std::string status(n ? n->reachability().statusName() : net::statusName(net::NetStatus::Offline));
     // A replayed match hears the server as the match it came from did; a recorded one keeps what
     // it hears, since an online match's CPU and its connection watch act on it.
-    if (const std::string* replayed = replayedNetStatus(engine())) status = *replayed;
+    if (auto replayed = replayedNetStatus(engine())) status = std::move(*replayed);
     if (status == written_) return;
     written_ = status;
     if (ReplayRecorder* r = liveRecorder(engine())) r->input({.kind = ReplayInput::NetStatus, .text = status});

@@ -84,11 +84,19 @@ GameService::GameService(DbPool& pool, RankIndex& ranks, const ServerConfig& con
       verifier_(std::make_unique<ReplayVerifier>(config.verifier)) {}
 
 // The seed a new match is played from: drawn here, so a player cannot pick one they have already
-// won offline.
-std::int64_t newMatchSeed() {
+// won offline. With a stream (config's matchSeedStream) it follows from the stream and how many
+// matches the store holds, the same every time.
+std::int64_t newMatchSeed(Db& w, std::uint64_t stream) {
   std::uint64_t v = 0;
-  if (RAND_bytes(reinterpret_cast<unsigned char*>(&v), sizeof v) != 1)
+  if (stream != 0) {
+    const auto made = std::uint64_t(w.query("SELECT COUNT(*) FROM matches")[0].integer(0));
+    v = stream + 0x9E3779B97F4A7C15ull * (made + 1);
+    v = (v ^ (v >> 30)) * 0xBF58476D1CE4E5B9ull;
+    v = (v ^ (v >> 27)) * 0x94D049BB133111EBull;
+    v ^= v >> 31;
+  } else if (RAND_bytes(reinterpret_cast<unsigned char*>(&v), sizeof v) != 1) {
     v = std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) * 0x9E3779B97F4A7C15ull;
+  }
   return std::int64_t(v % std::uint64_t(wire::kMaxSeed)) + 1;
 }
 
@@ -485,15 +493,7 @@ Json GameService::startGame(const RequestTarget& r) {
                         {me.id, std::int64_t{config_.maxOpenMatches}});
     tooMany = open[0].integer(0) >= config_.maxOpenMatches;
     if (tooMany) return;
-    if (config_.matchSeedStream != 0) {
-      std::uint64_t z = config_.matchSeedStream + 0x9E3779B97F4A7C15ull *
-                                                      std::uint64_t(w.query("SELECT COUNT(*) FROM matches")[0].integer(0) + 1);
-      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-      z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-      seed = std::int64_t((z ^ (z >> 31)) % std::uint64_t(wire::kMaxSeed)) + 1;
-    } else {
-      seed = newMatchSeed();
-    }
+    seed = newMatchSeed(w, config_.matchSeedStream);
     matchId = w.query("INSERT INTO matches(user_id, other_id, started, open, seed) VALUES (?, ?, ?, 1, ?) RETURNING id",
                       {me.id, *other, t, seed})[0].integer(0);
   });

@@ -161,17 +161,27 @@ ReplayVerifier::ReplayVerifier(VerifierOptions options)
 
 ReplayVerifier::~ReplayVerifier() = default;
 
+namespace {
+// A verdict on a replay that was never played: only why.
+Verdict notPlayed(Verdict::Kind kind, std::string why) {
+  Verdict v;
+  v.kind = kind;
+  v.detail = std::move(why);
+  return v;
+}
+}  // namespace
+
 Verdict ReplayVerifier::verify(std::string_view replay) {
-  if (!enabled()) return {Verdict::Kind::Failed, 0, 0, -1, "no game program to re-play with"};
+  if (!enabled()) return notPlayed(Verdict::Kind::Failed, "no game program to re-play with");
   // Replays wait on the server's request threads, so only a few may wait at once: a pile of them
   // would leave no thread for the requests that cost nothing.
   if (waiting_.fetch_add(1) >= std::max(1, options_.concurrent)) {
     --waiting_;
-    return {Verdict::Kind::Busy, 0, 0, -1, "every replay worker is busy"};
+    return notPlayed(Verdict::Kind::Busy, "every replay worker is busy");
   }
   bool got = slots_->try_acquire_for(std::chrono::seconds(std::max(0, options_.queueSeconds)));
   --waiting_;
-  if (!got) return {Verdict::Kind::Busy, 0, 0, -1, "every replay worker is busy"};
+  if (!got) return notPlayed(Verdict::Kind::Busy, "every replay worker is busy");
   struct Release {
     std::counting_semaphore<>& s;
     ~Release() { s.release(); }
@@ -179,7 +189,7 @@ Verdict ReplayVerifier::verify(std::string_view replay) {
   try {
     return run(replay);
   } catch (const std::exception& e) {
-    return {Verdict::Kind::Failed, 0, 0, -1, e.what()};
+    return notPlayed(Verdict::Kind::Failed, e.what());
   }
 }
 

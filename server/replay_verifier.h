@@ -16,29 +16,18 @@
 #include <string_view>
 #include <vector>
 
+#include "server/sanitized_build.h"
+
 namespace bp::server {
 
-// A sanitized build's worker is the sanitized game: it reserves terabytes of shadow memory before
-// main and plays many times slower, so its defaults leave the address space open and give it the
-// time it needs (a server built that way is for tests, never for players).
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kSanitizedWorker = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kSanitizedWorker = true;
-#else
-inline constexpr bool kSanitizedWorker = false;
-#endif
-#else
-inline constexpr bool kSanitizedWorker = false;
-#endif
-
+// A sanitized build's worker is the sanitized game, so there the defaults leave the address space
+// open and give it the time it needs (a server built that way is for tests, never for players).
 struct VerifierOptions {
   std::string executable;             // the game program; empty: results cannot be re-played
-  int cpuSeconds = kSanitizedWorker ? 300 : 10;  // RLIMIT_CPU of a worker
-  std::size_t addressSpaceMiB = kSanitizedWorker ? 0 : 4096;  // RLIMIT_AS of a worker (0: none)
+  int cpuSeconds = kSanitizedBuild ? 300 : 10;  // RLIMIT_CPU of a worker
+  std::size_t addressSpaceMiB = kSanitizedBuild ? 0 : 4096;  // RLIMIT_AS of a worker (0: none)
   std::size_t outputMiB = 16;         // RLIMIT_FSIZE: the summary is one line, the log a few
-  std::chrono::milliseconds wall{kSanitizedWorker ? 600000 : 20000};  // killed past this, whatever it is doing
+  std::chrono::milliseconds wall{kSanitizedBuild ? 600000 : 20000};  // killed past this, whatever it is doing
   int concurrent = 2;                 // workers at once; as many more may wait for a free one
   int queueSeconds = 10;              // how long a replay waits for a free worker before "busy"
   std::string scratch;                // parent of each worker's own folder; empty: the system's

@@ -6,20 +6,12 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "server/sanitized_build.h"
+
 namespace bp::testing {
 
 // Built with the address sanitizer: the game then runs many times slower than a player would see.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kSanitizedBuild = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kSanitizedBuild = true;
-#else
-inline constexpr bool kSanitizedBuild = false;
-#endif
-#else
-inline constexpr bool kSanitizedBuild = false;
-#endif
+using bp::kSanitizedBuild;
 
 struct RunResult {
     int code;            // the exit code, -1 when the game did not exit by itself

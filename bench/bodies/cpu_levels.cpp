@@ -188,37 +188,62 @@ Tally againstScript(double period, double hold, CpuLevel level, int seeds, int f
     return t;
 }
 
+// One seeded one-player match in this process, the player's button pressed to a fixed rhythm: for
+// the tools below that watch a match frame by frame while tuning the hard CPU.
+struct RhythmMatch {
+    static constexpr const char* kNames[4] = {"BluePlayer1", "BluePlayer2", "RedPlayer1", "RedPlayer2"};
+    ScratchGame g;
+    Engine& e = g.engine();
+    MainScript* m = nullptr;
+    PlayerButtonControls* buttons = nullptr;
+    ballStart* ball = nullptr;
+    PlayerController2* pc[4] = {};
+    double period, hold, t0 = 0, nextPress, releaseAt = 1e9;
+
+    RhythmMatch(double period, double hold, CpuLevel level, uint64_t seed)
+        : period(period), hold(hold), nextPress(period) {
+        cpuLevelOverride() = {std::nullopt, level};
+        rng().seed(seed);
+        registerScenes(e);
+        e.loadSceneNow(1);
+        e.runFrames(12);
+        m = e.scene().find("MainObj")->get<MainScript>();
+        startMatchMode(*m, "single");
+        buttons = e.scene().find("ControlButtonsPanel")->get<PlayerButtonControls>();
+        ball = e.scene().find("SoccerBall")->get<ballStart>();
+        for (int i = 0; i < 4; ++i) pc[i] = e.scene().find(kNames[i])->get<PlayerController2>();
+        t0 = e.clock().time();
+    }
+    double time() const { return e.clock().time() - t0; }
+    // Presses and lets go as the rhythm says, then runs a frame; false once the match is over or
+    // has run ten minutes.
+    bool frame() {
+        if (m->gameEndFlag || time() >= 600) return false;
+        const double t = time();
+        if (t >= nextPress) {
+            buttons->oneplayer_onebuttonmodeKickHold();
+            releaseAt = t + hold;
+            nextPress += period;
+        }
+        if (t >= releaseAt) {
+            buttons->oneplayer_onebuttonmodeKickRelease();
+            releaseAt = 1e9;
+        }
+        e.runFrame(1.0 / 60.0);
+        return true;
+    }
+};
+
 // Every touch of the CPU's players in one-player matches against a press rhythm: the player's
 // kick state and time since his last press, and where the ball went; for tuning the hard CPU.
 void touches(double period, double hold, CpuLevel level, int seeds, int first) {
     for (int k = 0; k < seeds; ++k) {
-        ScratchGame g;
-        Engine& e = g.engine();
-        cpuLevelOverride() = {std::nullopt, level};
-        MatchOptions o;
-        (void)o;
-        rng().seed(uint64_t(first + k));
-        registerScenes(e);
-        e.loadSceneNow(1);
-        e.runFrames(12);
-        auto* m = e.scene().find("MainObj")->get<MainScript>();
-        startMatchMode(*m, "single");
-        auto* b = e.scene().find("ControlButtonsPanel")->get<PlayerButtonControls>();
-        auto* ball = e.scene().find("SoccerBall")->get<ballStart>();
-        const char* names[4] = {"BluePlayer1", "BluePlayer2", "RedPlayer1", "RedPlayer2"};
-        PlayerController2* pc[4];
-        for (int i = 0; i < 4; ++i) pc[i] = e.scene().find(names[i])->get<PlayerController2>();
-        const double t0 = e.clock().time();
-        double nextPress = period, releaseAt = 1e9;
+        RhythmMatch g(period, hold, level, uint64_t(first + k));
         std::string last;
         struct Pending { int who; int frames; float z, y, pz, py; bool shooting; double since; bool ground; };
         std::vector<Pending> pend;
-        while (!m->gameEndFlag && e.clock().time() - t0 < 600) {
-            const double t = e.clock().time() - t0;
-            if (t >= nextPress) { b->oneplayer_onebuttonmodeKickHold(); releaseAt = t + hold; nextPress += period; }
-            if (t >= releaseAt) { b->oneplayer_onebuttonmodeKickRelease(); releaseAt = 1e9; }
-            e.runFrame(1.0 / 60.0);
-            const std::string& tag = ball->balllastHitTagName;
+        while (g.frame()) {
+            const std::string& tag = g.ball->balllastHitTagName;
             if (tag != last) {
                 last = tag;
                 int who = -1;
@@ -227,23 +252,24 @@ void touches(double period, double hold, CpuLevel level, int seeds, int first) {
                 if (tag.rfind("player2_1", 0) == 0) who = 2;
                 if (tag.rfind("player2_2", 0) == 0) who = 3;
                 if (who >= 0) {
-                    const float now = float(e.clock().time());
-                    const float lastPress = std::max(pc[who]->isSpammingTime1, pc[who]->isSpammingTime2);
-                    const glm::vec3 p = pc[who]->object()->position(), bp = ball->object()->position();
-                    pend.push_back({who, 6, bp.z, bp.y, p.z, p.y, pc[who]->isShootingNow, now - lastPress,
-                                    pc[who]->leftLegOnGround || pc[who]->rightLegOnGround});
+                    PlayerController2* pc = g.pc[who];
+                    const float now = float(g.e.clock().time());
+                    const float lastPress = std::max(pc->isSpammingTime1, pc->isSpammingTime2);
+                    const glm::vec3 p = pc->object()->position(), bp = g.ball->object()->position();
+                    pend.push_back({who, 6, bp.z, bp.y, p.z, p.y, pc->isShootingNow, now - lastPress,
+                                    pc->leftLegOnGround || pc->rightLegOnGround});
                 }
             }
             for (auto it = pend.begin(); it != pend.end();) {
                 if (--it->frames > 0) { ++it; continue; }
                 const float dir = it->who < 2 ? 1.f : -1.f;
-                const glm::vec3 v = ball->r->velocity();
+                const glm::vec3 v = g.ball->r->velocity();
                 std::printf("T %d %d %.2f %d %.2f %.2f %.2f %.2f\n", first + k, it->who, dir * v.z, int(it->shooting),
                             it->since, dir * (it->z - it->pz), it->y - it->py, float(it->ground));
                 it = pend.erase(it);
             }
         }
-        std::printf("M %d %d %d\n", first + k, m->blueTeamScore, m->redTeamScore);
+        std::printf("M %d %d %d\n", first + k, g.m->blueTeamScore, g.m->redTeamScore);
     }
 }
 
@@ -252,46 +278,32 @@ void touches(double period, double hold, CpuLevel level, int seeds, int first) {
 // was winding up; for seeing how the CPU concedes.
 void goals(double period, double hold, CpuLevel level, int seeds, int first) {
     for (int k = 0; k < seeds; ++k) {
-        ScratchGame g;
-        Engine& e = g.engine();
-        cpuLevelOverride() = {std::nullopt, level};
-        rng().seed(uint64_t(first + k));
-        registerScenes(e);
-        e.loadSceneNow(1);
-        e.runFrames(12);
-        auto* m = e.scene().find("MainObj")->get<MainScript>();
-        startMatchMode(*m, "single");
-        auto* b = e.scene().find("ControlButtonsPanel")->get<PlayerButtonControls>();
-        auto* ball = e.scene().find("SoccerBall")->get<ballStart>();
-        const char* names[4] = {"BluePlayer1", "BluePlayer2", "RedPlayer1", "RedPlayer2"};
-        PlayerController2* pc[4];
-        for (int i = 0; i < 4; ++i) pc[i] = e.scene().find(names[i])->get<PlayerController2>();
-        const double t0 = e.clock().time();
-        double nextPress = period, releaseAt = 1e9;
+        RhythmMatch g(period, hold, level, uint64_t(first + k));
+        MainScript* m = g.m;
         std::deque<std::string> past;
         int blue = 0, red = 0, frame = 0;
-        while (!m->gameEndFlag && e.clock().time() - t0 < 600) {
-            const double t = e.clock().time() - t0;
-            if (t >= nextPress) { b->oneplayer_onebuttonmodeKickHold(); releaseAt = t + hold; nextPress += period; }
-            if (t >= releaseAt) { b->oneplayer_onebuttonmodeKickRelease(); releaseAt = 1e9; }
-            e.runFrame(1.0 / 60.0);
+        for (;;) {
+            const double t = g.time();  // the time the frame began
+            if (!g.frame()) break;
             if (++frame % 15 == 0) {
                 char line[400];
-                const glm::vec3 bp = ball->object()->position();
+                const glm::vec3 bp = g.ball->object()->position();
                 int n = std::snprintf(line, sizeof line, "  %6.2f ball z%6.2f y%5.2f vz%6.2f |", t, bp.z, bp.y,
-                                      ball->r->velocity().z);
+                                      g.ball->r->velocity().z);
                 for (int i = 0; i < 4; ++i) {
-                    const glm::vec3 p = pc[i]->object()->position();
-                    n += std::snprintf(line + n, sizeof line - size_t(n), " %s z%6.2f y%4.2f %c%c", names[i] + (i < 2 ? 4 : 3),
-                                       p.z, p.y, pc[i]->leftLegOnGround || pc[i]->rightLegOnGround ? 'g' : 'a',
-                                       pc[i]->isStunnedKafaPunch ? 'X' : pc[i]->isShootingNow ? 'k' : '-');
+                    const PlayerController2* pc = g.pc[i];
+                    const glm::vec3 p = pc->object()->position();
+                    n += std::snprintf(line + n, sizeof line - size_t(n), " %s z%6.2f y%4.2f %c%c",
+                                       RhythmMatch::kNames[i] + (i < 2 ? 4 : 3), p.z, p.y,
+                                       pc->leftLegOnGround || pc->rightLegOnGround ? 'g' : 'a',
+                                       pc->isStunnedKafaPunch ? 'X' : pc->isShootingNow ? 'k' : '-');
                 }
                 past.push_back(line);
                 if (past.size() > 8) past.pop_front();
             }
             if (m->blueTeamScore != blue || m->redTeamScore != red) {
                 std::printf("seed %d goal %s at %.1f, last touch %s\n", first + k, m->blueTeamScore != blue ? "BLUE" : "red",
-                            t, ball->balllastHitTagName.c_str());
+                            t, g.ball->balllastHitTagName.c_str());
                 for (const auto& l : past) std::printf("%s\n", l.c_str());
                 blue = m->blueTeamScore;
                 red = m->redTeamScore;
@@ -299,6 +311,16 @@ void goals(double period, double hold, CpuLevel level, int seeds, int first) {
         }
         std::printf("seed %d ends %d-%d\n", first + k, m->blueTeamScore, m->redTeamScore);
     }
+}
+
+// The press rhythms searched against a CPU: periods 0.3 to 1.4 s, each with the holds that leave
+// a moment between presses.
+std::vector<std::pair<double, double>> pressRhythms() {
+    std::vector<std::pair<double, double>> out;
+    for (double period = 0.3; period < 1.45; period += 0.1)
+        for (double hold : {0.1, 0.2, 0.3, 0.45, 0.6})
+            if (hold < period - 0.05) out.push_back({period, hold});
+    return out;
 }
 
 int usage() {
@@ -371,10 +393,7 @@ int main(int argc, char** argv) {
     if (what == "panel" && argc >= 3) {
         const CpuLevel level = levelArg(argv[2]);
         const int seeds = arg(3, 6), first = arg(4, 1001);
-        std::vector<std::pair<double, double>> rhythms;
-        for (double period = 0.3; period < 1.45; period += 0.1)
-            for (double hold : {0.1, 0.2, 0.3, 0.45, 0.6})
-                if (hold < period - 0.05) rhythms.push_back({period, hold});
+        const auto rhythms = pressRhythms();
         std::vector<Match> ms;
         for (auto [period, hold] : rhythms)
             for (int k = 0; k < seeds; ++k)
@@ -401,15 +420,13 @@ int main(int argc, char** argv) {
         const int searchSeeds = arg(3, 20), heldOut = arg(4, 200);
         double bestP = 0, bestH = 0;
         int bestCpu = 1 << 30, tried = 0;
-        for (double period = 0.3; period < 1.45; period += 0.1)
-            for (double hold : {0.1, 0.2, 0.3, 0.45, 0.6}) {
-                if (hold >= period - 0.05) continue;
-                const Tally t = againstScript(period, hold, level, searchSeeds, 1001);
-                ++tried;
-                std::printf("  every %.2f hold %.2f: CPU wins %d of %d\n", period, hold, t.cpuWins, t.n);
-                std::fflush(stdout);
-                if (t.cpuWins < bestCpu) bestCpu = t.cpuWins, bestP = period, bestH = hold;
-            }
+        for (auto [period, hold] : pressRhythms()) {
+            const Tally t = againstScript(period, hold, level, searchSeeds, 1001);
+            ++tried;
+            std::printf("  every %.2f hold %.2f: CPU wins %d of %d\n", period, hold, t.cpuWins, t.n);
+            std::fflush(stdout);
+            if (t.cpuWins < bestCpu) bestCpu = t.cpuWins, bestP = period, bestH = hold;
+        }
         std::printf("%d rhythms tried; best against the %s CPU: every %.2f s, hold %.2f s (CPU won %d of %d)\n", tried,
                     argv[2], bestP, bestH, bestCpu, searchSeeds);
         const Tally t = againstScript(bestP, bestH, level, heldOut, 5001);

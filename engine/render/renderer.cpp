@@ -37,11 +37,11 @@ void Renderer::draw(Scene& scene, double scaledDt, double realTime, int width, i
     if (warmSlice_ >= 0) {
         if (!world_->softwareRasteriser()) {
             warmSlice_ = -1;
+        } else if (warmingWorld_) {
+            // The world's slices first, then the UI's from its first.
+            if (!world_->warmUp(warmSlice_++)) warmingWorld_ = false, warmSlice_ = 0;
         } else {
-            constexpr int kWorldSlices = 7;
-            const bool more = warmSlice_ < kWorldSlices ? (world_->warmUp(warmSlice_), true)
-                                                        : ui_->warmUp(warmSlice_ - kWorldSlices);
-            warmSlice_ = more ? std::min(warmSlice_ + 1, kWorldSlices + 1) : -1;
+            warmSlice_ = ui_->warmUp(warmSlice_) ? warmSlice_ + 1 : -1;
         }
     }
     world_->draw(scene, scaledDt, width, height, stats_);

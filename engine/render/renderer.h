@@ -33,6 +33,7 @@ private:
     std::unique_ptr<UiRenderer> ui_;
     RenderStats stats_;
     int warmSlice_ = 0;  // the next slice of the programs' first use; -1 when all are done
+    bool warmingWorld_ = true;  // the world's slices, then the UI's
 };
 
 }  // namespace bp

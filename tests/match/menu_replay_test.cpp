@@ -5,6 +5,7 @@
 #include "match/match_runner.h"
 #include "match/replay_file.h"
 #include "match/replay_recorder.h"
+#include "tests/match/played_match.h"
 #include "tests/run_game.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 
 #include <filesystem>
 #include <span>
-#include <sstream>
 
 using namespace bp;
 
@@ -20,25 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int code = -1;
-    nlohmann::json summary;
-    std::string replay;
-    std::string err;
-};
-
-Outcome run(MatchOptions o) {
-    ScratchGame g;
-    EXPECT_TRUE(g.ok()) << g.error();
-    std::ostringstream out, err;
-    o.summary = true;
-    Outcome r;
-    r.code = runHeadlessMatch(g.engine(), o, out, err);
-    r.err = err.str();
-    if (!out.str().empty()) r.summary = nlohmann::json::parse(out.str(), nullptr, false);
-    r.replay = finishedMatchReplay(g.engine());
-    return r;
-}
+using Outcome = bp::testing::PlayedMatch;
+Outcome run(MatchOptions o) { return bp::testing::playHeadless(std::move(o)); }
 
 // What the match did, without the machine's timing or the seed of the run that reached it.
 nlohmann::json outcome(nlohmann::json j) {

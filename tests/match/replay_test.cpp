@@ -6,6 +6,7 @@
 #include "match/match_runner.h"
 #include "match/replay_file.h"
 #include "match/replay_recorder.h"
+#include "tests/match/played_match.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -14,7 +15,6 @@
 #include <optional>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 using namespace bp;
 
@@ -22,12 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Played {
-    int code = -1;
-    nlohmann::json summary;
-    std::string replay;  // the bytes the match left behind
-    std::string err;
-};
+using Played = bp::testing::PlayedMatch;
 
 // The summary without what the machine decides (how long it took).
 nlohmann::json outcome(nlohmann::json j) {
@@ -36,15 +31,8 @@ nlohmann::json outcome(nlohmann::json j) {
 }
 
 Played play(MatchOptions o) {
-    ScratchGame g;
-    EXPECT_TRUE(g.ok()) << g.error();
-    std::ostringstream out, err;
-    o.summary = true;
-    Played p;
-    p.code = runHeadlessMatch(g.engine(), o, out, err);
-    p.err = err.str();
-    if (!out.str().empty()) p.summary = outcome(nlohmann::json::parse(out.str()));
-    p.replay = finishedMatchReplay(g.engine());
+    Played p = bp::testing::playHeadless(std::move(o));
+    if (!p.summary.is_null()) p.summary = outcome(p.summary);
     return p;
 }
 

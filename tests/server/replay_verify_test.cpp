@@ -87,7 +87,6 @@ class ReplayVerify : public ServerTest {
     auto c = baseConfig();
     c.verifier.executable = kGame;
     c.verifier.scratch = (scratch_ / "workers").string();
-    if (kSanitized) c.verifier.addressSpaceMiB = 0;  // the sanitizer's shadow memory is terabytes
     return c;
   }
 
