@@ -22,10 +22,13 @@
 // with where the ball and the players were (--trace: every ten seconds of every match). --jobs (default 4) plays matches in that many
 // processes at once; the figures do not depend on it. Exit code 1 when a match got stuck.
 // Environment: TUNE_<name>=value overrides a scene value for the run (STRIKER_Y/Z, GK_Y/Z,
-// TEKME_Y/Z, TP_Z, SPAM, UP_HI, DOWN_LO), for trying tunings without rebuilding.
+// TEKME_Y/Z, TP_Z, SPAM, UP_HI, DOWN_LO, KBOOT_DEPTH: the kicking boot's depth, PART_BOUNCE and
+// PART_FRICTION: the body parts' but the heads' material, BOOT_BOUNCE and SHIN_BOUNCE: the lower
+// legs', BALL_DRAG, BALL_ANGULAR_DRAG), for trying tunings without rebuilding.
 #include "engine/core/behaviour.h"
 #include "engine/core/collision.h"
 #include "engine/core/engine.h"
+#include "engine/physics_scene/components.h"
 #include "engine/physics_scene/physics_scene.h"
 #include "engine/random/random.h"
 #include "engine/store/settings_store.h"
@@ -98,6 +101,10 @@ struct Result {
     int afterKickoff[2][2] = {}, quick[2][2] = {};
     // Kick-offs by side ([red]) and how many of them the kicking-off side touched first.
     int kickoffsPlayed[2] = {}, ownFirst[2] = {};
+    // At the ball's release, by kick-off (blue's first of the match, blue's after a goal, red's):
+    // the ball's distance in front of the kicking-off striker and his forward lean, summed.
+    double gap[3] = {}, lean[3] = {}, toeY[3] = {}, toeZ[3] = {};
+    int gapN[3] = {};
 };
 
 void tune(Scene& s) {
@@ -109,6 +116,11 @@ void tune(Scene& s) {
     env("TUNE_STRIKER_Z", ball->strikerCritShootVector.z);
     env("TUNE_GK_Y", ball->gkCritShootVector.y);
     env("TUNE_GK_Z", ball->gkCritShootVector.z);
+    float angularDrag = ball->r->angularDrag, drag = ball->r->drag;
+    env("TUNE_BALL_ANGULAR_DRAG", angularDrag);
+    env("TUNE_BALL_DRAG", drag);
+    ball->r->setAngularDrag(angularDrag);
+    ball->r->setDrag(drag);
     for (const char* n : kPlayers) {
         auto* pc = s.find(n)->get<PlayerController2>();
         env("TUNE_TEKME_Y", pc->tekmeYemeFactor.y);
@@ -117,6 +129,34 @@ void tune(Scene& s) {
         env("TUNE_SPAM", pc->spammingBalanceForce);
         env("TUNE_UP_HI", pc->balanceUpLimits.y);
         env("TUNE_DOWN_LO", pc->balanceDownLimits.x);
+        // Body parts against the ball: the boots' depth and every part's material but the head's.
+        const bool blue = n[0] == 'B';
+        std::vector<Object*> parts{s.find(n)};
+        for (size_t i = 0; i < parts.size(); ++i)
+            for (Object* c : parts[i]->children()) parts.push_back(c);
+        for (Object* part : parts) {
+            auto boxes = part->getAll<BoxCollider>();
+            for (BoxCollider* c : boxes) {
+                if (part->name() == "Head_jnt") continue;
+                env("TUNE_PART_BOUNCE", c->material.bounciness);
+                env("TUNE_PART_FRICTION", c->material.friction);
+                float rule = float(int(c->material.bounceCombine));
+                env("TUNE_PART_COMBINE", rule);  // 0 Average, 1 Minimum, 2 Multiply, 3 Maximum
+                c->material.bounceCombine = Combine(int(rule));
+            }
+            if (part->name().find("LowerLeg_") != std::string::npos && boxes.size() == 2) {
+                env("TUNE_SHIN_BOUNCE", boxes[0]->material.bounciness);
+                env("TUNE_BOOT_BOUNCE", boxes[1]->material.bounciness);
+            }
+            const std::string kicking = std::string(n) + (blue ? "LowerLeg_Right_jnt" : "LowerLeg_Left_jnt");
+            if (part->name() == kicking && boxes.size() == 2) {
+                BoxCollider* boot = boxes[1];
+                float depth = boot->size.z;
+                env("TUNE_KBOOT_DEPTH", depth);
+                boot->size.z = depth;
+                boot->center.z = (blue ? 0.5f : -0.5f) * depth;
+            }
+        }
     }
 }
 
@@ -193,7 +233,23 @@ Result play(const Job& job, const std::filesystem::path& dir, double maxSeconds)
             if (rd != redHeld) press(e, redOp, redHeld = rd);
         }
         e.runFrame(1.0 / 60.0);
-        if (hanging && !bs->r->isKinematic) released = e.clock().time() - start, kickoffRed = m->sira_Red;
+        if (hanging && !bs->r->isKinematic) {
+            released = e.clock().time() - start, kickoffRed = m->sira_Red;
+            // How far in front of the kicking-off striker the ball hangs as it is let go, and how
+            // he leans: whether it lands on his boot turns on a few hundredths of a unit.
+            const int kind = kickoffRed ? 2 : (scored[0] + scored[1] == 0 ? 0 : 1);
+            Object* striker = s.find(kickoffRed ? "RedPlayer2" : "BluePlayer2");
+            const double gap = (bs->object()->position().z - striker->position().z) * (kickoffRed ? -1 : 1);
+            double lean = striker->get<PlayerController2>()->angleAboutX();
+            if (lean > 180) lean -= 360;
+            r.gap[kind] += gap, r.lean[kind] += kickoffRed ? -lean : lean, ++r.gapN[kind];
+            // The kicking knee's bend: the boot's height and reach from the knee, seen from his front.
+            auto* pc = striker->get<PlayerController2>();
+            const glm::vec3 knee = pc->shooterLeg->position();
+            const glm::vec3 toe = pc->shooterLeg->rotation() * glm::vec3(0.f, -1.f, kickoffRed ? -1.f : 1.f);
+            r.toeY[kind] += toe.y, r.toeZ[kind] += kickoffRed ? -toe.z : toe.z;
+            (void)knee;
+        }
         hanging = bs->r->isKinematic;
         if (firstOpen && !bs->ilkCarpis) {
             firstOpen = false;
@@ -330,6 +386,18 @@ void kickoffs(const std::vector<Result>& res, const char* label) {
         }
     std::printf("%s: the kick-off ball first met its own side at %d of %d blue and %d of %d red kick-offs\n", label,
                 own[0], played[0], own[1], played[1]);
+    double gap[3] = {}, lean[3] = {}, toeY[3] = {}, toeZ[3] = {};
+    int gapN[3] = {};
+    for (auto& r : res)
+        for (int k = 0; k < 3; ++k)
+            gap[k] += r.gap[k], lean[k] += r.lean[k], gapN[k] += r.gapN[k], toeY[k] += r.toeY[k], toeZ[k] += r.toeZ[k];
+    const char* kinds[3] = {"blue's first", "blue's after a goal", "red's"};
+    for (int k = 0; k < 3; ++k)
+        std::printf("%s: at %s kick-offs the ball is let go %.3f in front of the striker, who leans %.2f degrees (%d)\n",
+                    label, kinds[k], gap[k] / std::max(gapN[k], 1), lean[k] / std::max(gapN[k], 1), gapN[k]);
+    for (int k = 0; k < 3; ++k)
+        std::printf("%s: at %s kick-offs the kicking shin points (forward %.4f, up %.4f)\n", label, kinds[k],
+                    toeZ[k] / std::max(gapN[k], 1), toeY[k] / std::max(gapN[k], 1));
     for (int k = 0; k < 2; ++k)
         std::printf("%s: after %s's kick-off blue scores %d, red %d (within 8 s: blue %d, red %d)\n", label,
                     k ? "red" : "blue", after[k][0], after[k][1], quick[k][0], quick[k][1]);
