@@ -1,6 +1,7 @@
 #include "engine/physics/detail/box_plane.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
 
 namespace bp::phys::detail {
 
@@ -62,8 +63,27 @@ void BoxPlaneAlgorithm::processCollision(const btCollisionObjectWrapper* body0, 
     const btScalar lowest = centre - btFabs(reachAlong.x()) - btFabs(reachAlong.y()) - btFabs(reachAlong.z());
     const btScalar within = manifold_->getContactBreakingThreshold();
     if (lowest < within) {
+        // A body that neither moves along one of the box's axes nor turns but about it (held to the
+        // plane across it, as the players are) feels the two corners at either end of that axis
+        // alike: they push the same way at the same height. One point between them does for both.
+        int alike = -1;
+        if (const btRigidBody* body = btRigidBody::upcast(boxWrap->getCollisionObject())) {
+            const btVector3& moves = body->getLinearFactor();
+            const btVector3& turns = body->getAngularFactor();
+            for (int i = 0; i < 3 && alike < 0; ++i) {
+                const btVector3 d = basis.getColumn(i);
+                const int k = d.closestAxis();
+                if (btFabs(d[k]) > btScalar(1) - btScalar(1e-5) && moves[k] == 0 && turns[(k + 1) % 3] == 0 &&
+                    turns[(k + 2) % 3] == 0 && btFabs(normal.dot(d)) < btScalar(1e-5))
+                    alike = i;
+            }
+        }
         for (int corner = 0; corner < 8; ++corner) {
-            const btScalar sx = corner & 1 ? 1 : -1, sy = corner & 2 ? 1 : -1, sz = corner & 4 ? 1 : -1;
+            if (alike >= 0 && (corner >> alike & 1)) continue;
+            btScalar sx = corner & 1 ? 1 : -1, sy = corner & 2 ? 1 : -1, sz = corner & 4 ? 1 : -1;
+            if (alike == 0) sx = 0;
+            if (alike == 1) sy = 0;
+            if (alike == 2) sz = 0;
             const btScalar height = centre + sx * reachAlong.x() + sy * reachAlong.y() + sz * reachAlong.z();
             if (height >= within) continue;
             const btVector3 at = bt * btVector3(sx * h.x(), sy * h.y(), sz * h.z());
