@@ -12,13 +12,8 @@ using namespace tuning;
 
 void buildPitch(Scene& s) {
     const PhysicMaterial ground = kit::material(kGroundFriction, kGroundBounce);
-    // The grass is a plane through the top of the pitch: the walls close it in on every side, so
-    // nothing can reach where a plane and a box of the pitch's size would differ, and a figure of
-    // boxes resting on one face costs far less to work out than on a box's six.
-    Object& pitch = kit::node(s, "Pitch", nullptr, {0.f, -0.5f, 0.f}, "Ground");
-    auto& grass = pitch.add<PlaneCollider>();
-    grass.center = {0.f, 0.5f, 0.f};
-    grass.material = ground;
+    Object& pitch = kit::staticBox(s, "Pitch", nullptr, {0.f, -0.5f, 0.f}, {2.f * kPitchHalfWidth, 1.f, 2.f * kPitchHalfLength},
+                                   ground, "Ground");
     // Drawn wider than the corridor the ball plays in: the grass runs up to the stands.
     kit::mesh(pitch, MeshKind::Box, {16.f, 1.f, 2.f * kPitchHalfLength + 4.f}, {1.f, 1.f, 1.f, 1.f}, {0.f, 0.f, 0.f},
               "pitch");

@@ -171,12 +171,6 @@ void buildPlayer(Scene& s, const PlayerSpec& p) {
         const std::string shoe = outfit + "Shoes" + std::to_string(i + 1);
         outfitPiece(s, shoe, lower, boot.center, boot.size, outfitName(OutfitItem::Shoes, 0), shoe);
         if (kicking) {
-            // The kicking leg is held to the plane the root plays in, as the root is: the knee
-            // then only has to keep the two together in that plane (two rows for the solver
-            // instead of the five a free hinge needs), and every body of the match turns about x.
-            auto& legBody = *lower.get<RigidBody>();
-            legBody.linearFactor = kPlayerLinearFactor;
-            legBody.angularFactor = kPlayerAngularFactor;
             // Positive twist swings the boot forward: towards +z for blue, -z for red.
             joint(lower, own ? upper : root, {-fwd, 0.f, 0.f}, kKickLegRestLow, kKickLegRestHigh, kKickLegSwing);
         } else if (own) {

@@ -219,8 +219,6 @@ void Body::setFreezeRotation(bool on) {
     b->freezeRotation = on;
     if (on) b->rb->setAngularVelocity(btVector3(0, 0, 0));
     b->world->applyMassProps(*b);
-    if (b->turnAxis() != b->builtTurnAxis) b->world->rebuildBody(*b);
-    b->world->refitJoints(*b);
 }
 
 glm::vec3 Body::linearFactor() const {
@@ -233,7 +231,6 @@ void Body::setLinearFactor(const glm::vec3& f) {
     b->linearFactor = bt(f);
     b->rb->setLinearVelocity(b->rb->getLinearVelocity() * b->linearFactor);
     b->world->applyMassProps(*b);
-    b->world->refitJoints(*b);
 }
 glm::vec3 Body::angularFactor() const {
     auto* b = lookupBody(h_);
@@ -245,8 +242,6 @@ void Body::setAngularFactor(const glm::vec3& f) {
     b->angularFactor = bt(f);
     b->rb->setAngularVelocity(b->rb->getAngularVelocity() * b->angularFactor);
     b->world->applyMassProps(*b);
-    if (b->turnAxis() != b->builtTurnAxis) b->world->rebuildBody(*b);
-    b->world->refitJoints(*b);
 }
 
 int Body::layer() const {

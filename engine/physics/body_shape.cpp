@@ -29,7 +29,6 @@ float volumeOf(const ColliderRec& c) {
         const float r = cap->getRadius();
         return kPi * r * r * 2.f * cap->getHalfHeight() + 4.f / 3.f * kPi * r * r * r;
     }
-    case Shape::Plane: return 0.f;
     }
     return 0.f;
 }
@@ -44,7 +43,6 @@ float innerRadius(const ColliderRec& c) {
     }
     case Shape::Sphere: return static_cast<const btSphereShape*>(s)->getRadius();
     case Shape::Capsule: return static_cast<const btCapsuleShape*>(s)->getRadius();
-    case Shape::Plane: return 0.f;
     }
     return 0.f;
 }
@@ -53,24 +51,6 @@ bool nearlyIdentity(const btTransform& t) {
     if (t.getOrigin().length2() > 1e-12f) return false;
     const btQuaternion q = t.getRotation();
     return std::abs(std::abs(q.w()) - 1.f) < 1e-6f;
-}
-
-// The mass frame of a body that may turn about one axis only (`a`, in the body's frame): its first
-// axis is `a` and the other two the principal axes of the rest. Bullet's mass frame is always the
-// principal one, and where that is tilted off the turning axis (a figure with one leg on its
-// body) a torque about the axis also asks for turns about the others, which Bullet then adds
-// past the angular factor: the body creeps off its plane. About `a` the moment is the body's true
-// moment about that axis, which is what a body turning only about it feels.
-btMatrix3x3 frameAbout(const btMatrix3x3& inertia, btVector3 a, btVector3& moments) {
-    a.normalize();
-    btVector3 u, v;
-    btPlaneSpace1(a, u, v);
-    const btScalar uu = u.dot(inertia * u), vv = v.dot(inertia * v), uv = u.dot(inertia * v);
-    const btScalar turn = 0.5f * std::atan2(2.f * uv, uu - vv);
-    const btVector3 p = u * std::cos(turn) + v * std::sin(turn);
-    const btVector3 q = a.cross(p);
-    moments = btVector3(a.dot(inertia * a), p.dot(inertia * p), q.dot(inertia * q));
-    return btMatrix3x3(a.x(), p.x(), q.x(), a.y(), p.y(), q.y(), a.z(), p.z(), q.z());
 }
 
 btMatrix3x3 outer(const btVector3& a, const btVector3& b) {
@@ -106,9 +86,6 @@ void Impl::makeShape(ColliderRec& c) {
         else shape = std::make_unique<btCapsuleShapeZ>(r, cylinder);
         break;
     }
-    case Shape::Plane:
-        shape = std::make_unique<GroundPlaneShape>();
-        break;
     }
     shape->setUserPointer(&c);
     c.shape = std::move(shape);
@@ -122,7 +99,7 @@ void Impl::rebuildBody(BodyRec& b) {
 
     std::vector<ColliderRec*> solids;
     for (ColliderRec* c : b.colliders)
-        if (c->enabled && !c->desc.isTrigger && c->desc.shape != Shape::Plane) solids.push_back(c);
+        if (c->enabled && !c->desc.isTrigger) solids.push_back(c);
 
     // Mass spreads over the colliders by volume, as if the body were of one material.
     std::vector<float> share(solids.size(), 0.f);
@@ -153,17 +130,10 @@ void Impl::rebuildBody(BodyRec& b) {
     }
     btMatrix3x3 principal = btMatrix3x3::getIdentity();
     btVector3 moments(0.1f, 0.1f, 0.1f);  // no collider: a half-metre ball's
-    b.builtTurnAxis = b.turnAxis();
     if (!solids.empty()) {
-        if (b.builtTurnAxis >= 0) {
-            btVector3 axis(0, 0, 0);
-            axis[b.builtTurnAxis] = 1;
-            principal = frameAbout(inertia, pivot.getBasis().transpose() * axis, moments);
-        } else {
-            btMatrix3x3 diag = inertia;
-            diag.diagonalize(principal, 1e-6f, 32);
-            moments = btVector3(diag[0][0], diag[1][1], diag[2][2]);
-        }
+        btMatrix3x3 diag = inertia;
+        diag.diagonalize(principal, 1e-6f, 32);
+        moments = btVector3(diag[0][0], diag[1][1], diag[2][2]);
         for (int k = 0; k < 3; ++k) moments[k] = std::max(moments[k], btScalar(1e-6f));
     }
     b.comFrame = btTransform(principal, com);
@@ -212,11 +182,6 @@ void Impl::applyMassProps(BodyRec& b) {
     }
     const btScalar turn = b.freezeRotation ? 0.f : 1.f;
     rb.setAngularFactor(b.angularFactor * turn);
-    // A body turning about one axis of its mass frame feels no gyroscopic torque (w x Iw is
-    // nothing when Iw lies along w), so Bullet's implicit term, worked out every step, is left out.
-    const int gyro = BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
-    const bool oneAxis = b.freezeRotation || (b.turnAxis() >= 0 && b.turnAxis() == b.builtTurnAxis);
-    rb.setFlags(oneAxis ? rb.getFlags() & ~gyro : rb.getFlags() | gyro);
     rb.setLinearFactor(b.linearFactor);
     rb.updateInertiaTensor();
     applyGravity(b);

@@ -1,4 +1,4 @@
-// A collider: a box, sphere, capsule or ground plane on a body (several make a compound) or standing alone
+// A collider: a box, sphere or capsule on a body (several make a compound) or standing alone
 // in the world (the pitch, goals, walls). It carries what contact events report about it.
 #pragma once
 #include "engine/physics/body.h"
@@ -12,10 +12,7 @@
 
 namespace bp::phys {
 
-// Plane: the unbounded flat ground through the collider's position, solid below its up (y) axis;
-// only for colliders without a body (on a body it takes no part). Bodies resting on it are worked
-// out against its one face instead of against a box's six.
-enum class Shape { Box, Sphere, Capsule, Plane };
+enum class Shape { Box, Sphere, Capsule };
 
 struct ColliderDesc {
     Shape shape = Shape::Box;

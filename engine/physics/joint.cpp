@@ -1,8 +1,7 @@
 // Joints on Bullet's generic six-degree constraint: the three moves locked, the turns limited
 // per axis (x the twist, y and z the swings), so a low and a high twist limit can differ and
 // can change every step without rebuilding the constraint. A character joint with no swing at
-// all is a hinge about the twist axis instead, which costs the solver about half as much, and
-// between two bodies held to the plane across that axis, a hinge of two rows (PlaneHinge).
+// all is a hinge about the twist axis instead, which costs the solver about half as much.
 #include "engine/physics/joint.h"
 
 #include "engine/physics/detail/world_impl.h"
@@ -53,36 +52,6 @@ namespace {
 const btTransform kZToX(btQuaternion(btVector3(0, 1, 0), SIMD_HALF_PI));
 }  // namespace
 
-namespace {
-// Whether a body moves only across world axis k and turns only about it.
-bool heldToPlane(const BodyRec& b, int k) {
-    if (b.linearFactor[k] != 0.f) return false;
-    if (b.freezeRotation) return true;
-    for (int i = 0; i < 3; ++i)
-        if (i != k && b.angularFactor[i] != 0.f) return false;
-    return true;
-}
-}  // namespace
-
-bool Impl::planeHingeFits(const JointRec& j) const {
-    if (!j.character || j.swing1 != 0.f || j.swing2 != 0.f) return false;
-    const btVector3 axis = (j.body->pivot() * j.frameInBody).getBasis().getColumn(0);
-    int k = 0;
-    for (int i = 1; i < 3; ++i)
-        if (std::abs(axis[i]) > std::abs(axis[k])) k = i;
-    if (std::abs(axis[k]) < 1.f - 1e-5f) return false;
-    return heldToPlane(*j.body, k) && (j.connected == nullptr || heldToPlane(*j.connected, k));
-}
-
-void Impl::refitJoints(BodyRec& b) {
-    for (JointRec* j : b.joints) {
-        if (!j->character || j->swing1 != 0.f || j->swing2 != 0.f) continue;
-        if ((j->plane != nullptr) == planeHingeFits(*j)) continue;
-        makeConstraint(*j);
-        applyJointLimits(*j);
-    }
-}
-
 void Impl::makeConstraint(JointRec& j) {
     const bool wasIn = j.inWorld;
     if (wasIn) removeJoint(j);
@@ -92,15 +61,7 @@ void Impl::makeConstraint(JointRec& j) {
     const btTransform fb = body->comFrame.inverse() * j.frameInBody;
     j.six = nullptr;
     j.hinge = nullptr;
-    j.plane = nullptr;
-    if (hinged && planeHingeFits(j)) {
-        btRigidBody& a = connected ? *connected->rb : btTypedConstraint::getFixedBody();
-        const btTransform fa = connected ? connected->comFrame.inverse() * j.frameInConnected : j.frameInConnected;
-        auto p = std::make_unique<PlaneHinge>(a, *body->rb, fa, fb);
-        p->setErp(kJointErp, kLimitErp);
-        j.plane = p.get();
-        j.c = std::move(p);
-    } else if (hinged) {
+    if (hinged) {
         std::unique_ptr<btHingeConstraint> h;
         if (connected) {
             const btTransform fa = connected->comFrame.inverse() * j.frameInConnected;
@@ -143,7 +104,6 @@ void Impl::applyJointFrames(JointRec& j) {
     const btTransform fb = j.body->comFrame.inverse() * j.frameInBody;
     const btTransform fa = j.connected ? j.connected->comFrame.inverse() * j.frameInConnected : j.frameInConnected;
     if (j.six) j.six->setFrames(fa, fb);
-    if (j.plane) j.plane->setFrames(fa, fb);
     // A hinge on the world keeps the body as its first side.
     if (j.hinge) j.connected ? j.hinge->setFrames(fa * kZToX, fb * kZToX) : j.hinge->setFrames(fb * kZToX, fa * kZToX);
 }
@@ -151,9 +111,7 @@ void Impl::applyJointFrames(JointRec& j) {
 void Impl::applyJointLimits(JointRec& j) {
     float low = j.low, high = j.high;
     if (low > high) low = high = 0.5f * (low + high);
-    if (j.plane) {
-        j.plane->setLimit(radians(low), radians(high));
-    } else if (j.hinge) {
+    if (j.hinge) {
         // The hinge's angle is the twist's opposite between two bodies (as the six-degree
         // constraint's is), and the twist itself on the world, where the body is the first side.
         const float lo = j.connected ? -radians(high) : radians(low);
@@ -293,7 +251,7 @@ float Joint::swing2Limit() const {
 void Joint::setSwingLimits(float swing1, float swing2) {
     auto* j = lookupJoint(h_);
     if (!j || !j->character) return;
-    const bool wasHinge = j->hinge != nullptr || j->plane != nullptr;
+    const bool wasHinge = j->hinge != nullptr;
     j->swing1 = std::clamp(swing1, 0.f, 89.f);
     j->swing2 = std::clamp(swing2, 0.f, 177.f);
     if (wasHinge != (j->swing1 == 0.f && j->swing2 == 0.f)) j->world->makeConstraint(*j);
@@ -303,7 +261,6 @@ void Joint::setSwingLimits(float swing1, float swing2) {
 float Joint::twistAngle() const {
     auto* j = lookupJoint(h_);
     if (!j) return 0.f;
-    if (j->plane) return degrees(j->plane->angle());
     if (j->hinge) {
         const float a = degrees(j->hinge->getHingeAngle());
         return j->connected ? -a : a;

@@ -34,9 +34,6 @@ Impl::Impl(const WorldSettings& s) : settings(s) {
     boxSphere.m_swapped = true;
     dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
     dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
-    planeBox.m_swapped = true;
-    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, STATIC_PLANE_PROXYTYPE, &boxPlane);
-    dispatcher.registerCollisionCreateFunc(STATIC_PLANE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &planeBox);
     world.setGravity(bt(s.gravity));
     // Static colliders are re-boxed when they move; sleeping bodies need no new box.
     world.setForceUpdateAllAabbs(false);

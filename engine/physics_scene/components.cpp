@@ -133,12 +133,6 @@ phys::ColliderDesc CapsuleCollider::describe() const {
     return d;
 }
 
-phys::ColliderDesc PlaneCollider::describe() const {
-    phys::ColliderDesc d;
-    d.shape = phys::Shape::Plane;
-    return d;
-}
-
 // ---- CharacterJoint --------------------------------------------------------------------------
 
 void CharacterJoint::onEnable() {

@@ -150,14 +150,6 @@ public:
     }
 };
 
-// The unbounded flat ground through the object's position (plus `center`), solid below its up
-// axis; for static ground only. Cheaper to rest bodies on than a box, and alike for every facing.
-class PlaneCollider : public Cloneable<PlaneCollider, Collider> {
-public:
-    phys::ColliderDesc describe() const override;
-    bool sameShape(const phys::ColliderDesc& b) const override { return b.shape == phys::Shape::Plane; }
-};
-
 struct JointLimit {
     float limit = 0.f;  // degrees
     float bounciness = 0.f;

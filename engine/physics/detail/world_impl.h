@@ -3,9 +3,6 @@
 #pragma once
 #include "engine/physics/world.h"
 
-#include "engine/physics/detail/box_plane.h"
-#include "engine/physics/detail/plane_hinge.h"
-
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
@@ -91,19 +88,6 @@ struct BodyRec {
         for (const ColliderRec* c : colliders) heard = heard || c->heard;
     }
 
-    // The one world axis the body may turn about (its angular factor), or -1.
-    int turnAxis() const {
-        if (freezeRotation) return -1;
-        int axis = -1;
-        for (int i = 0; i < 3; ++i)
-            if (angularFactor[i] != 0.f) {
-                if (axis >= 0) return -1;
-                axis = i;
-            }
-        return axis;
-    }
-    int builtTurnAxis = -1;  // turnAxis() when the mass frame was last worked out
-
     btTransform pivot() const { return rb->getWorldTransform() * comFrameInv; }
     bool dynamic() const { return !kinematic; }
 };
@@ -119,12 +103,10 @@ struct JointRec {
     btTransform frameInConnected = btTransform::getIdentity();  // in the parent's frame, or in the world
     // A character joint whose swings are both held at zero is a hinge: three moves and two turns
     // locked and the twist limits as one row when reached, against the six-degree constraint's
-    // nine rows every step. Otherwise, and for the fixed joint, the six-degree constraint. A hinge
-    // whose bodies are both held to the plane across its axis needs two rows only (PlaneHinge).
+    // nine rows every step. Otherwise, and for the fixed joint, the six-degree constraint.
     std::unique_ptr<btTypedConstraint> c;
     btGeneric6DofSpring2Constraint* six = nullptr;
     btHingeConstraint* hinge = nullptr;
-    PlaneHinge* plane = nullptr;
     bool character = true;
     bool enableCollision = false;
     bool inWorld = false;
@@ -191,8 +173,6 @@ struct Impl {
     // its penetration pass); the ball meets boxes on almost every step.
     btSphereBoxCollisionAlgorithm::CreateFunc sphereBox;
     btSphereBoxCollisionAlgorithm::CreateFunc boxSphere;
-    BoxPlaneAlgorithm::CreateFunc boxPlane;
-    BoxPlaneAlgorithm::CreateFunc planeBox;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -248,9 +228,6 @@ struct Impl {
 
     // Joints.
     void makeConstraint(JointRec& j);
-    bool planeHingeFits(const JointRec& j) const;
-    // After a body's factors change: its hinges take the kind that fits them now.
-    void refitJoints(BodyRec& b);
     void applyJointFrames(JointRec& j);
     void applyJointLimits(JointRec& j);
     void addJoint(JointRec& j);
