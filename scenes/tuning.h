@@ -104,7 +104,7 @@ inline constexpr glm::vec3 kShinSize{0.22f, 0.36f, 0.24f};
 inline constexpr float kBootHeight = 0.18f;
 inline constexpr float kBootWidth = 0.24f;
 inline constexpr float kStandingBootDepth = 0.62f;     // centred under the knee
-inline constexpr float kKickingBootDepth = 0.6f;       // from under the knee forwards
+inline constexpr float kKickingBootDepth = 0.6375f;    // from under the knee forwards
 // Masses as the scene gives them; PlayerController2 doubles them every frame (massMultiplier 2),
 // so a player weighs 37 kg in play: the 7600 and 8800 jump forces (acting for one 0.02 s step)
 // then lift a striker about 4.1 m/s and a keeper 4.7 m/s, hops of 0.85 and 1.1 units lasting
