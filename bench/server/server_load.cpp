@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
   std::string db = "/tmp/bp-bench.db", serverBin, cpus = "0,1", connectionList = "16",
               phases = "getBoard,getMyInfo,gameData";
   std::int64_t players = 1000000;
-  int identities = 10000, matchesEach = 20, serverWorkers = 16, serverThreads = 0, rateFrom = 0;
+  int identities = 10000, matchesEach = 20, serverWorkers = 16, serverThreads = 0, serverReaders = 0, rateFrom = 0;
   double duration = 10, offered = 0, aimP99 = 5, aimRate = 10000;
   bool perf = false;
   std::string loadCpus;
@@ -117,7 +117,9 @@ int main(int argc, char** argv) {
   app.add_option("--identities", identities, "registered players the load acts as");
   app.add_option("--matches-each", matchesEach, "open matches made ready per identity for gameData");
   app.add_option("--connections", connectionList, "concurrent keep-alive connections; a list (4,16,64) runs each");
-  app.add_option("--phases", phases, "which requests to measure, in order (getBoard,getMyInfo,gameData)");
+  app.add_option("--phases", phases,
+                 "which requests to measure, in order (getBoard,getMyInfo,gameData; health: the floor of a round trip "
+                 "through this load and the server's HTTP layer, touching no store)");
   app.add_option("--rate", offered, "requests per second offered in all, shared by the connections (0: closed loop)");
   app.add_option("--rate-from", rateFrom,
                  "pace only the runs with at least this many connections; fewer cannot offer the rate while each "
@@ -125,6 +127,8 @@ int main(int argc, char** argv) {
   app.add_option("--server-workers", serverWorkers, "the server's workers and store connections (its --threads)");
   app.add_option("--server-threads", serverThreads,
                  "the server's network threads, which answer SQLite's reads too (0: its default, one per core it may use)");
+  app.add_option("--server-readers", serverReaders,
+                 "the server's readers for PostgreSQL (its --read-threads; 0: its default, eight per core)");
   app.add_option("--seconds", duration, "length of each measured phase");
   app.add_option("--server", serverBin, "path of brawlpitch-server")->required();
   app.add_option("--cpus", cpus, "cores the server is pinned to (taskset list; empty: no pinning)");
@@ -144,6 +148,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> serverArgs = {"--threads", std::to_string(serverWorkers), "--address-rate-per-second", "0",
                                          "--rate-per-second", "0", "--max-connections-per-address", "100000"};
   if (serverThreads > 0) serverArgs.insert(serverArgs.end(), {"--server-threads", std::to_string(serverThreads)});
+  if (serverReaders > 0) serverArgs.insert(serverArgs.end(), {"--read-threads", std::to_string(serverReaders)});
   ServerProcess server = launchServer(serverBin, options.url, cpus, serverArgs);
   const int port = server.port;
   if (!port) return 1;
@@ -162,6 +167,7 @@ int main(int argc, char** argv) {
 
   // 3. Phases: each connection is a thread that sends one request at a time.
   const std::string game(bp::wire::kGamePath);
+  const std::string health(bp::wire::kHealthPath);
   const std::int64_t pages = (players + identities + 9) / 10;
   std::vector<PhaseResult> results;
   auto phase = [&](const std::string& name, int connections, auto makeTarget) {
@@ -194,7 +200,7 @@ int main(int argc, char** argv) {
           } else if (Clock::now() >= end) {
             break;
           }
-          std::string target = game + makeTarget(c, connections, n, rng);
+          std::string target = name == "health" ? health : game + makeTarget(c, connections, n, rng);
           auto t = rate > 0 ? due : Clock::now();
           auto r = http.Get(target.c_str());
           lat[c].push_back(seconds(Clock::now() - t) * 1000.0);
@@ -258,6 +264,8 @@ int main(int argc, char** argv) {
           phase(name, connections, getMyInfo);
         else if (name == "gameData")
           phase(name, connections, gameData);
+        else if (name == "health")
+          phase(name, connections, getBoard);
         else
           std::fprintf(stderr, "no phase %s\n", name.c_str());
       }
