@@ -122,6 +122,9 @@ WindowMatchRecorder::WindowMatchRecorder(Engine& engine, const SettingsStore& st
     st_->file = std::move(file);
     st_->dataDir = std::move(dataDir);
     st_->rec.start(store, seed, std::move(mode), cpuLevelsOfRun());
+    // What reaches the match from outside the window (the ad layer's answers, the server's
+    // reachability) is handed to the recorder of the match being played.
+    setLiveRecorder(engine, &st_->rec);
     SDL_AddEventWatch(watchEvent, st_.get());
     engine.endOfFrame.push_back([weak = std::weak_ptr<State>(st_)] {
         auto st = weak.lock();
@@ -193,6 +196,7 @@ WindowMatchRecorder::WindowMatchRecorder(Engine& engine, const GoalReplay* goal)
 WindowMatchRecorder::~WindowMatchRecorder() {
     std::string why;
     if (!finish(why)) log::line("Replay: " + why);
+    if (!st_->follow) setLiveRecorder(*st_->engine, nullptr);
     SDL_DelEventWatch(watchEvent, st_.get());
 }
 
@@ -220,11 +224,14 @@ void watchGoalReplayInWindow(Engine& engine, GoalReplay& goal) {
 WindowReplayPlayer::WindowReplayPlayer(Engine& engine, const ReplayFile& replay, GoalReplay* goal)
     : e_(engine), replay_(replay), goal_(goal) {
     e_.standIn = [this](double dt) { return frame(dt); };
+    // The game scene is built before the first frame, and its ads start asking as it is.
+    replayAdAnswers(e_, &replay_);
 }
 
 WindowReplayPlayer::~WindowReplayPlayer() {
     e_.standIn = nullptr;
     feed_.reset();
+    replayAdAnswers(e_, nullptr);
 }
 
 bool WindowReplayPlayer::frame(double realDt) {

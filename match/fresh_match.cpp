@@ -1,6 +1,8 @@
 #include "match/fresh_match.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/registry.h"
+#include "engine/gfx/screen_fit.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/physics_scene/physics_scene.h"
@@ -13,8 +15,10 @@
 #include "match/match_runner.h"
 #include "online/api_class.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace bp {
 
@@ -43,6 +47,27 @@ MainScript* controller(Engine& e) {
     if (e.activeSceneIndex() != 1) return nullptr;
     Object* o = e.scene().find("MainObj");
     return o ? o->get<MainScript>() : nullptr;
+}
+
+// The parts of the UI that put something on the screen now: each child of the UI root (or root
+// object) under which a sprite, a label with text or a button with a look is drawn.
+std::set<ObjectId> drawnParts(Scene& s) {
+    std::set<ObjectId> parts;
+    walkUi(s, Input::screen(), [&](Object& o, const UiNode& n) {
+        bool draws = false;
+        for (auto& c : o.components()) {
+            auto* w = dynamic_cast<const Widget*>(c.get());
+            if (!w || n.drawnAlpha(*w) <= 0.01f) continue;
+            auto* label = dynamic_cast<const Label*>(w);
+            auto* button = dynamic_cast<const Button*>(w);
+            draws |= dynamic_cast<const Sprite*>(w) || (label && !label->text.empty()) || (button && !button->frame.empty());
+        }
+        if (!draws) return;
+        Object* part = &o;
+        while (part->parent() && part->parent()->name() != "UI Root") part = part->parent();
+        parts.insert(part->id());
+    });
+    return parts;
 }
 
 bool matchRunning(const MainScript& m) { return (m.blueAttacking || m.redttacking) && (m._1player || m._2players || m._cpuvscpumode); }
@@ -113,6 +138,46 @@ void FreshMatches::rebuild() {
     rng().seed(seed_);
     e_.loadSceneNow(1);
     launched_ = wasRunning_ = written_ = false;
+    curtain_ = true;
+    curtainFrames_ = 0;
+    hidden_.clear();
+    // The picture is the window's (set once it is open, after this was made); a headless run draws none.
+    if (e_.render && !renderWrapped_) {
+        renderWrapped_ = true;
+        e_.render = [this, alive = std::weak_ptr<bool>(alive_), draw = e_.render] {
+            if (alive.lock()) drawWithoutMenu(draw);
+            else draw();
+        };
+    }
+}
+
+void FreshMatches::drawWithoutMenu(const std::function<void()>& draw) {
+    if (!curtain_ || e_.activeSceneIndex() != 1) return draw();
+    Scene& s = e_.scene();
+    // What the scene opens on is the menu: the match has not been launched yet.
+    if (curtainFrames_++ == 0)
+        for (ObjectId id : drawnParts(s)) hidden_.push_back(resolveObject(id));
+    if (launched_) {
+        // Once launched, each part stays out until the launch has put it away; a second on,
+        // whatever is left belongs to the match's picture.
+        const std::set<ObjectId> now = drawnParts(s);
+        std::erase_if(hidden_, [&](const ObjectRef& r) { return !now.count(r.id()); });
+        if (hidden_.empty() || curtainFrames_ > uint32_t(kMatchStartFrames) + 60) {
+            curtain_ = false;
+            hidden_.clear();
+            return draw();
+        }
+    }
+    // Left out for this one picture only: the alpha the game set is back before anything reads it.
+    std::vector<std::pair<Panel*, float>> saved;
+    for (const ObjectRef& r : hidden_)
+        if (Object* o = r.get())
+            if (auto* p = o->get<Panel>()) {
+                saved.emplace_back(p, p->alpha);
+                p->alpha = 0.f;
+            }
+    draw();
+    for (auto& [p, a] : saved) p->alpha = a;
 }
 
 void FreshMatches::finish() {

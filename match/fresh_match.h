@@ -5,6 +5,7 @@
 // from the new scene's first frame and its replay plays the same match anywhere, whatever the
 // menus did before it.
 #pragma once
+#include "engine/core/object.h"
 #include "match/replay_recorder.h"
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace bp {
 
@@ -39,10 +41,15 @@ public:
     // Told of every replay written: its path.
     std::function<void(const std::filesystem::path&)> written;
 
+    // The objects of the rebuilt scene's UI left out of its picture now (its menu, until the
+    // match's launch has faded it out); empty once the picture is the match's own.
+    const std::vector<ObjectRef>& leftOutOfPicture() const { return hidden_; }
+
 private:
     void endOfFrame();
     void rebuild();
     void finish();
+    void drawWithoutMenu(const std::function<void()>& draw);
 
     Engine& e_;
     std::filesystem::path dataDir_;
@@ -53,6 +60,11 @@ private:
     std::string mode_;
     uint64_t seed_ = 0;
     bool launched_ = false, wasRunning_ = false, written_ = false;
+    // The rebuilt scene opens on the menu the player just left and launches its match 12 frames
+    // in; until the launch has faded that menu out, the picture leaves it out.
+    bool curtain_ = false, renderWrapped_ = false;
+    uint32_t curtainFrames_ = 0;
+    std::vector<ObjectRef> hidden_;
 };
 
 // Asks `engine`'s fresh matches for a match; false when the engine has none (a bare scene under

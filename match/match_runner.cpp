@@ -829,6 +829,15 @@ int runHeadlessMatch(Engine& e, const MatchOptions& given, std::ostream& out, st
     } else {
         recorder.start(*e.store, o.seed, o.mode, cpuBefore);
     }
+    // What reaches the match from outside (the ad layer's answers) goes to its recorder too.
+    struct Live {
+        Engine& e;
+        bool set;
+        ~Live() {
+            if (set) setLiveRecorder(e, nullptr);
+        }
+    } live{e, replay == nullptr};
+    if (live.set) setLiveRecorder(e, &recorder);
     std::unique_ptr<ReplayFeed> feed;
     if (replay) feed = std::make_unique<ReplayFeed>(e, *replay);
     long sceneFrame = 0;
