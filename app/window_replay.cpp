@@ -237,7 +237,14 @@ WindowReplayPlayer::~WindowReplayPlayer() {
 bool WindowReplayPlayer::frame(double realDt) {
     if (nested_) return false;  // a frame of the replay, run from below
     // The window's input step is the replay's from the first frame on (it is set by then).
-    if (!feed_) feed_ = std::make_unique<ReplayFeed>(e_, replay_);
+    if (!feed_) {
+        feed_ = std::make_unique<ReplayFeed>(e_, replay_);
+        // The window's picture is set by now, and nothing of the replay is drawn yet.
+        if (e_.render) {
+            curtain_.raise();
+            e_.render = [this, draw = e_.render] { curtain_.draw(e_, draw, matchLaunched(e_)); };
+        }
+    }
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         if (ev.type == SDL_QUIT || (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE)) e_.quit();

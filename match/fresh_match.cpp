@@ -138,32 +138,41 @@ void FreshMatches::rebuild() {
     rng().seed(seed_);
     e_.loadSceneNow(1);
     launched_ = wasRunning_ = written_ = false;
-    curtain_ = true;
-    curtainFrames_ = 0;
-    hidden_.clear();
+    curtain_.raise();
     // The picture is the window's (set once it is open, after this was made); a headless run draws none.
     if (e_.render && !renderWrapped_) {
         renderWrapped_ = true;
         e_.render = [this, alive = std::weak_ptr<bool>(alive_), draw = e_.render] {
-            if (alive.lock()) drawWithoutMenu(draw);
+            if (alive.lock()) curtain_.draw(e_, draw, launched_);
             else draw();
         };
     }
 }
 
-void FreshMatches::drawWithoutMenu(const std::function<void()>& draw) {
-    if (!curtain_ || e_.activeSceneIndex() != 1) return draw();
-    Scene& s = e_.scene();
+void MenuCurtain::raise() {
+    up_ = true;
+    frames_ = 0;
+    hidden_.clear();
+}
+
+bool matchLaunched(Engine& engine) {
+    MainScript* m = controller(engine);
+    return m && matchRunning(*m);
+}
+
+void MenuCurtain::draw(Engine& e, const std::function<void()>& draw, bool launched) {
+    if (!up_ || e.activeSceneIndex() != 1) return draw();
+    Scene& s = e.scene();
     // What the scene opens on is the menu: the match has not been launched yet.
-    if (curtainFrames_++ == 0)
+    if (frames_++ == 0)
         for (ObjectId id : drawnParts(s)) hidden_.push_back(resolveObject(id));
-    if (launched_) {
+    if (launched) {
         // Once launched, each part stays out until the launch has put it away; a second on,
         // whatever is left belongs to the match's picture.
         const std::set<ObjectId> now = drawnParts(s);
         std::erase_if(hidden_, [&](const ObjectRef& r) { return !now.count(r.id()); });
-        if (hidden_.empty() || curtainFrames_ > uint32_t(kMatchStartFrames) + 60) {
-            curtain_ = false;
+        if (hidden_.empty() || frames_ > uint32_t(kMatchStartFrames) + 60) {
+            up_ = false;
             hidden_.clear();
             return draw();
         }

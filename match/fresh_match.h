@@ -20,6 +20,27 @@ namespace bp {
 class Engine;
 class MainScript;
 
+// A game scene opens on the main menu; one built for a match launches the match moments later.
+// Until the launch has put that menu away, its pictures leave the menu out (the picture only:
+// what the game reads of its UI is as it was).
+class MenuCurtain {
+public:
+    // A new scene of that kind: from its next picture on.
+    void raise();
+    // Draws one picture of `engine`'s scene with `draw`; `launched`: its match has been launched.
+    void draw(Engine& engine, const std::function<void()>& draw, bool launched);
+    // The parts of the UI left out of the picture now; empty once the picture is the match's own.
+    const std::vector<ObjectRef>& hidden() const { return hidden_; }
+
+private:
+    bool up_ = false;
+    uint32_t frames_ = 0;
+    std::vector<ObjectRef> hidden_;
+};
+
+// Whether the match controller of `engine`'s game scene has a match running.
+bool matchLaunched(Engine& engine);
+
 class FreshMatches {
 public:
     // Replays go among the newest 20 in `dataDir`'s replays (none when it is empty).
@@ -41,15 +62,13 @@ public:
     // Told of every replay written: its path.
     std::function<void(const std::filesystem::path&)> written;
 
-    // The objects of the rebuilt scene's UI left out of its picture now (its menu, until the
-    // match's launch has faded it out); empty once the picture is the match's own.
-    const std::vector<ObjectRef>& leftOutOfPicture() const { return hidden_; }
+    // The parts of the rebuilt scene's UI left out of its picture now (MenuCurtain).
+    const std::vector<ObjectRef>& leftOutOfPicture() const { return curtain_.hidden(); }
 
 private:
     void endOfFrame();
     void rebuild();
     void finish();
-    void drawWithoutMenu(const std::function<void()>& draw);
 
     Engine& e_;
     std::filesystem::path dataDir_;
@@ -60,11 +79,9 @@ private:
     std::string mode_;
     uint64_t seed_ = 0;
     bool launched_ = false, wasRunning_ = false, written_ = false;
-    // The rebuilt scene opens on the menu the player just left and launches its match 12 frames
-    // in; until the launch has faded that menu out, the picture leaves it out.
-    bool curtain_ = false, renderWrapped_ = false;
-    uint32_t curtainFrames_ = 0;
-    std::vector<ObjectRef> hidden_;
+    // The rebuilt scene opens on the menu the player just left and launches its match 12 frames in.
+    MenuCurtain curtain_;
+    bool renderWrapped_ = false;
 };
 
 // Asks `engine`'s fresh matches for a match; false when the engine has none (a bare scene under
