@@ -132,7 +132,8 @@ void AdNetwork::show(const std::string& placement, AdListener* listener) {
     else if (!player_) why = "no ad player in this scene";
     AdAnswer a = answer(AdQuestion::Show, {AdQuestion::Show, why.empty() ? 1 : 0, why});
     // A replay's yes still needs the scene's player, free, to put the advert on.
-    if (a.value == 1 && (showing_ || !player_)) a = {AdQuestion::Show, 0, showing_ ? "another advert is on the screen" : "no ad player in this scene"};
+    if (a.value == 1 && (showing_ || !player_))
+        a = {AdQuestion::Show, 0, showing_ ? "another advert is on the screen" : "no ad player in this scene"};
     if (a.value != 1) {
         log::line("Ad show failed: " + placement + " (" + a.why + ")");
         post(Kind::ShowFailed, listener, placement, a.why);
