@@ -5,6 +5,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <set>
 
 #include <openssl/evp.h>
@@ -314,12 +315,14 @@ Json GameService::saveName(const RequestTarget& r) {
 namespace {
 
 // "... WHERE id IN (?,?,...)" with room for the asking player and a whole page, one text per
-// count, made once: the statement cache finds each by its text.
+// count, made once: the statement cache finds each by its text. The first value is the asking
+// player's id, the rest the ids wanted.
 const std::string& boardSql(std::size_t ids) {
   static const auto texts = [] {
     std::array<std::string, wire::kBoardPageSize + 2> t;
     for (std::size_t n = 1; n < t.size(); ++n) {
-      t[n] = "SELECT id, nick, phone, score, win, loss, ver, verified FROM users WHERE id IN (?";
+      // Only the asking player's device number is checked; the page's rows need not carry theirs.
+      t[n] = "SELECT id, nick, CASE WHEN id = ? THEN phone END, score, win, loss, ver, verified FROM users WHERE id IN (?";
       for (std::size_t i = 1; i < n; ++i) t[n] += ",?";
       t[n] += ")";
     }
@@ -365,31 +368,58 @@ std::optional<Json> GameService::getBoard(const RequestTarget& r, std::string& t
   auto entries = pageOk ? ranks_.range(first, wire::kBoardPageSize) : std::vector<RankIndex::Entry>{};
 
   auto db = pool_.borrow();
+  // Each row's numbers are parsed once, into a flat list searched by id: the page is written
+  // from these rather than from the rows' texts, looked up and parsed again for every member.
+  struct Member {
+    std::int64_t id, score, win, loss, verified;
+    std::string nick;
+  };
+  std::array<Member, wire::kBoardPageSize + 1> members;
+  std::size_t held = 0;
+  std::optional<User> me;
+  std::vector<SqlValue> ids;
+  ids.reserve(wire::kBoardPageSize + 2);
   auto fetch = [&](const std::vector<RankIndex::Entry>& wanted, bool withMe) {
-    std::vector<SqlValue> ids;
-    ids.reserve(wanted.size() + 1);
+    ids.clear();
+    ids.emplace_back(*id);
     if (withMe) ids.emplace_back(*id);
     for (const auto& e : wanted) ids.emplace_back(e.id);
-    return db->query(boardSql(ids.size()), ids);
+    for (Row& row : db->query(boardSql(ids.size() - 1), ids)) {
+      const std::int64_t who = row.integer(0);
+      if (who == *id && !me)
+        me = User{who, row.text(1), row.text(2), row.integer(3), row.integer(4), row.integer(5), row.integer(6)};
+      if (held < members.size())
+        members[held++] = Member{who, row.integer(3), row.integer(4), row.integer(5), row.integer(7),
+                                   row.isNull(1) ? std::string() : std::move(*row.cols[1])};
+    }
   };
-  auto rows = fetch(entries, true);
-  auto rowOf = [&](std::int64_t who) {
-    return std::find_if(rows.begin(), rows.end(), [&](const Row& row) { return row.integer(0) == who; });
+  auto memberOf = [&](std::int64_t who) -> const Member* {
+    for (std::size_t i = 0; i < held; ++i)
+      if (members[i].id == who) return &members[i];
+    return nullptr;
   };
-  auto mine = rowOf(*id);
-  if (mine == rows.end()) return refusal("unknown_user");
-  User me{mine->integer(0), mine->text(1), mine->text(2), mine->integer(3), mine->integer(4), mine->integer(5), mine->integer(6)};
+  fetch(entries, true);
+  if (!me) return refusal("unknown_user");
   // Every fresh read heals the rank index (a change made by another process, say). When that moved
   // the player, the page is looked up again, and rows it now holds that were not read are read.
-  if (ranks_.set(me.id, me.score, me.version) && pageOk) {
+  if (ranks_.set(me->id, me->score, me->version) && pageOk) {
     entries = ranks_.range(first, wire::kBoardPageSize);
     std::vector<RankIndex::Entry> missing;
     for (const auto& e : entries)
-      if (rowOf(e.id) == rows.end()) missing.push_back(e);
-    if (!missing.empty())
-      for (Row& row : fetch(missing, false)) rows.push_back(std::move(row));
+      if (!memberOf(e.id)) missing.push_back(e);
+    if (!missing.empty()) {
+      // The rows read first that left the page make room for the ones that joined it.
+      std::size_t kept = 0;
+      for (std::size_t i = 0; i < held; ++i) {
+        bool onPage = members[i].id == me->id ||
+                      std::any_of(entries.begin(), entries.end(), [&](const auto& e) { return e.id == members[i].id; });
+        if (onPage) members[kept++] = std::move(members[i]);
+      }
+      held = kept;
+      fetch(missing, false);
+    }
   }
-  if (auto no = vouch(me, *r.find("hash"), nullptr)) return refusal(no->code);
+  if (auto no = vouch(*me, *r.find("hash"), nullptr)) return refusal(no->code);
   if (!pageOk) return refusal("bad_parameter");
 
   const std::int64_t total = ranks_.size();
@@ -397,23 +427,23 @@ std::optional<Json> GameService::getBoard(const RequestTarget& r, std::string& t
   text += R"({"status":1,"users":[)";
   bool any = false;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    auto it = rowOf(entries[i].id);
-    if (it == rows.end()) continue;
+    const Member* m = memberOf(entries[i].id);
+    if (!m) continue;
     text += any ? R"(,{"username":)" : R"({"username":)";
     any = true;
-    appendJsonString(text, it->text(1));
+    appendJsonString(text, m->nick);
     text += R"(,"score":)";
-    appendNumber(text, it->integer(3));
+    appendNumber(text, m->score);
     text += R"(,"win":)";
-    appendNumber(text, it->integer(4));
+    appendNumber(text, m->win);
     text += R"(,"loss":)";
-    appendNumber(text, it->integer(5));
-    text += entries[i].id == me.id ? R"(,"is_me":1,"position":)" : R"(,"is_me":0,"position":)";
+    appendNumber(text, m->loss);
+    text += entries[i].id == me->id ? R"(,"is_me":1,"position":)" : R"(,"is_me":0,"position":)";
     appendNumber(text, first + static_cast<std::int64_t>(i) + 1);
     text += R"(,"user_id":)";
     appendNumber(text, entries[i].id);
     text += R"(,"verified":)";  // results of theirs the server re-played before counting
-    appendNumber(text, it->integer(7));
+    appendNumber(text, m->verified);
     text += '}';
   }
   text += R"(],"page":)";

@@ -55,6 +55,7 @@ std::vector<RankIndex::Entry> RankIndex::range(std::int64_t first, int count) co
   std::vector<Entry> out;
   std::shared_lock lock(mutex_);
   if (first < 0 || first >= static_cast<std::int64_t>(tree_.size())) return out;
+  out.reserve(static_cast<std::size_t>(std::max(count, 0)));
   for (auto it = tree_.find_by_order(first); it != tree_.end() && static_cast<int>(out.size()) < count; ++it)
     out.push_back(Entry{it->second, -it->first});
   return out;
