@@ -105,6 +105,7 @@ void FreshMatches::request(std::string mode, std::optional<uint64_t> seed) {
 void FreshMatches::endOfFrame() {
     if (rec_.recording()) {
         rec_.frameDone(e_.clock().unscaledDeltaTime());
+        lock_.frameDone(e_);
         MainScript* m = controller(e_);
         if (!launched_ && rec_.frame() >= uint32_t(kMatchStartFrames)) {
             launched_ = true;
@@ -137,6 +138,7 @@ void FreshMatches::rebuild() {
     setLiveRecorder(e_, &rec_);
     rng().seed(seed_);
     e_.loadSceneNow(1);
+    lock_.close(e_);
     launched_ = wasRunning_ = written_ = false;
     curtain_.raise();
     // The picture is the window's (set once it is open, after this was made); a headless run draws none.
@@ -147,6 +149,53 @@ void FreshMatches::rebuild() {
             else draw();
         };
     }
+}
+
+namespace {
+// The lock whose parts the input layer keeps closed now (one game scene at a time).
+MenuLock* g_inputLock = nullptr;
+}  // namespace
+
+MenuLock::~MenuLock() { open(); }
+
+void MenuLock::close(Engine& e) {
+    up_ = true;
+    frames_ = 0;
+    parts_.clear();
+    if (e.activeSceneIndex() != 1) return open();
+    parts_ = drawnParts(e.scene());
+    apply(true);
+}
+
+void MenuLock::frameDone(Engine& e) {
+    if (!up_) return;
+    ++frames_;
+    if (e.activeSceneIndex() != 1) return open();
+    const std::set<ObjectId> now = drawnParts(e.scene());
+    // Every such scene launches its match this many frames in: what it shows before is its menu.
+    if (frames_ < uint32_t(kMatchStartFrames)) {
+        parts_.insert(now.begin(), now.end());
+        return apply(true);
+    }
+    // Each part opens as the launch puts it away (it takes nothing unseen anyway, and may come
+    // back with the menus after the match). The launch fades the menu in a tenth of a second:
+    // half a second on, whatever is still drawn is the match's own and takes its input.
+    std::erase_if(parts_, [&](ObjectId id) { return !now.count(id); });
+    if (parts_.empty() || frames_ > uint32_t(kMatchStartFrames) + 30) return open();
+    apply(false);
+}
+
+void MenuLock::apply(bool back) {
+    g_inputLock = this;
+    Input::setClosed([this](const Object& o) { return parts_.count(o.id()) > 0; }, back);
+}
+
+void MenuLock::open() {
+    up_ = false;
+    parts_.clear();
+    if (g_inputLock != this) return;
+    g_inputLock = nullptr;
+    Input::setClosed(nullptr);
 }
 
 void MenuCurtain::raise() {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,31 @@ private:
 
 // Whether the match controller of `engine`'s game scene has a match running.
 bool matchLaunched(Engine& engine);
+
+// What the picture leaves out cannot be pressed either: from the first frame of a game scene that
+// launches its match moments later, the UI it opens on (the menu) takes no pointer, key or
+// controller until the launch has put each part of it away, and the back key reaches nothing
+// before the launch. It follows the scene's own state only, so a match and its replay, drawn or
+// headless, close and open the same parts in the same frames.
+class MenuLock {
+public:
+    MenuLock() = default;
+    ~MenuLock();
+    MenuLock(const MenuLock&) = delete;
+    MenuLock& operator=(const MenuLock&) = delete;
+    // `engine`'s game scene has just been loaded: closes what it shows before its first frame.
+    void close(Engine& engine);
+    // At the end of each of that scene's frames.
+    void frameDone(Engine& engine);
+    bool closed() const { return up_; }
+
+private:
+    void apply(bool back);
+    void open();
+    bool up_ = false;
+    uint32_t frames_ = 0;
+    std::set<ObjectId> parts_;
+};
 
 class FreshMatches {
 public:
@@ -81,6 +107,7 @@ private:
     bool launched_ = false, wasRunning_ = false, written_ = false;
     // The rebuilt scene opens on the menu the player just left and launches its match 12 frames in.
     MenuCurtain curtain_;
+    MenuLock lock_;
     bool renderWrapped_ = false;
 };
 
