@@ -122,6 +122,9 @@ WindowMatchRecorder::WindowMatchRecorder(Engine& engine, const SettingsStore& st
     st_->file = std::move(file);
     st_->dataDir = std::move(dataDir);
     st_->rec.start(store, seed, std::move(mode), cpuLevelsOfRun());
+    // What reaches the match from outside the window (the ad layer's answers, the server's
+    // reachability) is handed to the recorder of the match being played.
+    setLiveRecorder(engine, &st_->rec);
     SDL_AddEventWatch(watchEvent, st_.get());
     engine.endOfFrame.push_back([weak = std::weak_ptr<State>(st_)] {
         auto st = weak.lock();
@@ -193,6 +196,7 @@ WindowMatchRecorder::WindowMatchRecorder(Engine& engine, const GoalReplay* goal)
 WindowMatchRecorder::~WindowMatchRecorder() {
     std::string why;
     if (!finish(why)) log::line("Replay: " + why);
+    if (!st_->follow) setLiveRecorder(*st_->engine, nullptr);
     SDL_DelEventWatch(watchEvent, st_.get());
 }
 
@@ -220,17 +224,27 @@ void watchGoalReplayInWindow(Engine& engine, GoalReplay& goal) {
 WindowReplayPlayer::WindowReplayPlayer(Engine& engine, const ReplayFile& replay, GoalReplay* goal)
     : e_(engine), replay_(replay), goal_(goal) {
     e_.standIn = [this](double dt) { return frame(dt); };
+    // The game scene is built before the first frame, and its ads start asking as it is.
+    replayAdAnswers(e_, &replay_);
 }
 
 WindowReplayPlayer::~WindowReplayPlayer() {
     e_.standIn = nullptr;
     feed_.reset();
+    replayAdAnswers(e_, nullptr);
 }
 
 bool WindowReplayPlayer::frame(double realDt) {
     if (nested_) return false;  // a frame of the replay, run from below
     // The window's input step is the replay's from the first frame on (it is set by then).
-    if (!feed_) feed_ = std::make_unique<ReplayFeed>(e_, replay_);
+    if (!feed_) {
+        feed_ = std::make_unique<ReplayFeed>(e_, replay_);
+        // The window's picture is set by now, and nothing of the replay is drawn yet.
+        if (e_.render) {
+            curtain_.raise();
+            e_.render = [this, draw = e_.render] { curtain_.draw(e_, draw, matchLaunched(e_)); };
+        }
+    }
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         if (ev.type == SDL_QUIT || (ev.type == SDL_WINDOWEVENT && ev.window.event == SDL_WINDOWEVENT_CLOSE)) e_.quit();

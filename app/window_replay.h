@@ -1,6 +1,7 @@
 // Replays of matches played in a window: every input the window's events bring, stamped with the
 // frame that handles it, and each frame's measured time.
 #pragma once
+#include "match/fresh_match.h"
 #include "match/replay_recorder.h"
 
 #include <filesystem>
@@ -35,6 +36,9 @@ private:
     const ReplayFile& replay_;
     std::unique_ptr<ReplayFeed> feed_;
     GoalReplay* goal_;
+    // The match's scene opens on the menu until the match is launched in it, 12 frames in: the
+    // replay shows it as the match's player saw it, without that menu.
+    MenuCurtain curtain_;
     bool nested_ = false, paused_ = false;
     int speed_ = 1;
 };

@@ -32,6 +32,8 @@ void writeSeeds(const std::string& dir) {
   r.events.push_back({41, ReplayInput::PointerUp, 1, 0, 0, 0, ""});
   r.events.push_back({50, ReplayInput::TypeText, 0, 0, 0, 0, "hello"});
   r.events.push_back({60, ReplayInput::Back, 0, 0, 0, 0, ""});
+  r.events.push_back({70, ReplayInput::Ad, 4, 0, 0, 0, "the advert would not play"});
+  r.events.push_back({90, ReplayInput::Ad, 5, 1, 0, 0, ""});
   std::ofstream(dir + "/single.bin", std::ios::binary) << encodeReplay(r);
   ReplayFile cpu;
   cpu.build = r.build;

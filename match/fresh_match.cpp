@@ -1,6 +1,8 @@
 #include "match/fresh_match.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/registry.h"
+#include "engine/gfx/screen_fit.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
 #include "engine/physics_scene/physics_scene.h"
@@ -13,8 +15,10 @@
 #include "match/match_runner.h"
 #include "online/api_class.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
+#include <set>
 
 namespace bp {
 
@@ -43,6 +47,27 @@ MainScript* controller(Engine& e) {
     if (e.activeSceneIndex() != 1) return nullptr;
     Object* o = e.scene().find("MainObj");
     return o ? o->get<MainScript>() : nullptr;
+}
+
+// The parts of the UI that put something on the screen now: each child of the UI root (or root
+// object) under which a sprite, a label with text or a button with a look is drawn.
+std::set<ObjectId> drawnParts(Scene& s) {
+    std::set<ObjectId> parts;
+    walkUi(s, Input::screen(), [&](Object& o, const UiNode& n) {
+        bool draws = false;
+        for (auto& c : o.components()) {
+            auto* w = dynamic_cast<const Widget*>(c.get());
+            if (!w || n.drawnAlpha(*w) <= 0.01f) continue;
+            auto* label = dynamic_cast<const Label*>(w);
+            auto* button = dynamic_cast<const Button*>(w);
+            draws |= dynamic_cast<const Sprite*>(w) || (label && !label->text.empty()) || (button && !button->frame.empty());
+        }
+        if (!draws) return;
+        Object* part = &o;
+        while (part->parent() && part->parent()->name() != "UI Root") part = part->parent();
+        parts.insert(part->id());
+    });
+    return parts;
 }
 
 bool matchRunning(const MainScript& m) { return (m.blueAttacking || m.redttacking) && (m._1player || m._2players || m._cpuvscpumode); }
@@ -80,6 +105,7 @@ void FreshMatches::request(std::string mode, std::optional<uint64_t> seed) {
 void FreshMatches::endOfFrame() {
     if (rec_.recording()) {
         rec_.frameDone(e_.clock().unscaledDeltaTime());
+        lock_.frameDone(e_);
         MainScript* m = controller(e_);
         if (!launched_ && rec_.frame() >= uint32_t(kMatchStartFrames)) {
             launched_ = true;
@@ -112,7 +138,104 @@ void FreshMatches::rebuild() {
     setLiveRecorder(e_, &rec_);
     rng().seed(seed_);
     e_.loadSceneNow(1);
+    lock_.close(e_);
     launched_ = wasRunning_ = written_ = false;
+    curtain_.raise();
+    // The picture is the window's (set once it is open, after this was made); a headless run draws none.
+    if (e_.render && !renderWrapped_) {
+        renderWrapped_ = true;
+        e_.render = [this, alive = std::weak_ptr<bool>(alive_), draw = e_.render] {
+            if (alive.lock()) curtain_.draw(e_, draw, launched_);
+            else draw();
+        };
+    }
+}
+
+namespace {
+// The lock whose parts the input layer keeps closed now (one game scene at a time).
+MenuLock* g_inputLock = nullptr;
+}  // namespace
+
+MenuLock::~MenuLock() { open(); }
+
+void MenuLock::close(Engine& e) {
+    up_ = true;
+    frames_ = 0;
+    parts_.clear();
+    if (e.activeSceneIndex() != 1) return open();
+    parts_ = drawnParts(e.scene());
+    apply(true);
+}
+
+void MenuLock::frameDone(Engine& e) {
+    if (!up_) return;
+    ++frames_;
+    if (e.activeSceneIndex() != 1) return open();
+    const std::set<ObjectId> now = drawnParts(e.scene());
+    // Every such scene launches its match this many frames in: what it shows before is its menu.
+    if (frames_ < uint32_t(kMatchStartFrames)) {
+        parts_.insert(now.begin(), now.end());
+        return apply(true);
+    }
+    // Each part opens as the launch puts it away (it takes nothing unseen anyway, and may come
+    // back with the menus after the match). The launch fades the menu in a tenth of a second:
+    // half a second on, whatever is still drawn is the match's own and takes its input.
+    std::erase_if(parts_, [&](ObjectId id) { return !now.count(id); });
+    if (parts_.empty() || frames_ > uint32_t(kMatchStartFrames) + 30) return open();
+    apply(false);
+}
+
+void MenuLock::apply(bool back) {
+    g_inputLock = this;
+    Input::setClosed([this](const Object& o) { return parts_.count(o.id()) > 0; }, back);
+}
+
+void MenuLock::open() {
+    up_ = false;
+    parts_.clear();
+    if (g_inputLock != this) return;
+    g_inputLock = nullptr;
+    Input::setClosed(nullptr);
+}
+
+void MenuCurtain::raise() {
+    up_ = true;
+    frames_ = 0;
+    hidden_.clear();
+}
+
+bool matchLaunched(Engine& engine) {
+    MainScript* m = controller(engine);
+    return m && matchRunning(*m);
+}
+
+void MenuCurtain::draw(Engine& e, const std::function<void()>& draw, bool launched) {
+    if (!up_ || e.activeSceneIndex() != 1) return draw();
+    Scene& s = e.scene();
+    // What the scene opens on is the menu: the match has not been launched yet.
+    if (frames_++ == 0)
+        for (ObjectId id : drawnParts(s)) hidden_.push_back(resolveObject(id));
+    if (launched) {
+        // Once launched, each part stays out until the launch has put it away; a second on,
+        // whatever is left belongs to the match's picture.
+        const std::set<ObjectId> now = drawnParts(s);
+        std::erase_if(hidden_, [&](const ObjectRef& r) { return !now.count(r.id()); });
+        if (hidden_.empty() || frames_ > uint32_t(kMatchStartFrames) + 60) {
+            up_ = false;
+            hidden_.clear();
+            return draw();
+        }
+    }
+    // Left out for this one picture only: the alpha the game set is back before anything reads it.
+    std::vector<std::pair<Panel*, float>> saved;
+    for (const ObjectRef& r : hidden_)
+        if (Object* o = r.get())
+            if (auto* p = o->get<Panel>()) {
+                saved.emplace_back(p, p->alpha);
+                p->alpha = 0.f;
+            }
+    draw();
+    for (auto& [p, a] : saved) p->alpha = a;
 }
 
 void FreshMatches::finish() {

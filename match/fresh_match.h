@@ -5,18 +5,67 @@
 // from the new scene's first frame and its replay plays the same match anywhere, whatever the
 // menus did before it.
 #pragma once
+#include "engine/core/object.h"
 #include "match/replay_recorder.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace bp {
 
 class Engine;
 class MainScript;
+
+// A game scene opens on the main menu; one built for a match launches the match moments later.
+// Until the launch has put that menu away, its pictures leave the menu out (the picture only:
+// what the game reads of its UI is as it was).
+class MenuCurtain {
+public:
+    // A new scene of that kind: from its next picture on.
+    void raise();
+    // Draws one picture of `engine`'s scene with `draw`; `launched`: its match has been launched.
+    void draw(Engine& engine, const std::function<void()>& draw, bool launched);
+    // The parts of the UI left out of the picture now; empty once the picture is the match's own.
+    const std::vector<ObjectRef>& hidden() const { return hidden_; }
+
+private:
+    bool up_ = false;
+    uint32_t frames_ = 0;
+    std::vector<ObjectRef> hidden_;
+};
+
+// Whether the match controller of `engine`'s game scene has a match running.
+bool matchLaunched(Engine& engine);
+
+// What the picture leaves out cannot be pressed either: from the first frame of a game scene that
+// launches its match moments later, the UI it opens on (the menu) takes no pointer, key or
+// controller until the launch has put each part of it away, and the back key reaches nothing
+// before the launch. It follows the scene's own state only, so a match and its replay, drawn or
+// headless, close and open the same parts in the same frames.
+class MenuLock {
+public:
+    MenuLock() = default;
+    ~MenuLock();
+    MenuLock(const MenuLock&) = delete;
+    MenuLock& operator=(const MenuLock&) = delete;
+    // `engine`'s game scene has just been loaded: closes what it shows before its first frame.
+    void close(Engine& engine);
+    // At the end of each of that scene's frames.
+    void frameDone(Engine& engine);
+    bool closed() const { return up_; }
+
+private:
+    void apply(bool back);
+    void open();
+    bool up_ = false;
+    uint32_t frames_ = 0;
+    std::set<ObjectId> parts_;
+};
 
 class FreshMatches {
 public:
@@ -39,6 +88,9 @@ public:
     // Told of every replay written: its path.
     std::function<void(const std::filesystem::path&)> written;
 
+    // The parts of the rebuilt scene's UI left out of its picture now (MenuCurtain).
+    const std::vector<ObjectRef>& leftOutOfPicture() const { return curtain_.hidden(); }
+
 private:
     void endOfFrame();
     void rebuild();
@@ -53,6 +105,10 @@ private:
     std::string mode_;
     uint64_t seed_ = 0;
     bool launched_ = false, wasRunning_ = false, written_ = false;
+    // The rebuilt scene opens on the menu the player just left and launches its match 12 frames in.
+    MenuCurtain curtain_;
+    MenuLock lock_;
+    bool renderWrapped_ = false;
 };
 
 // Asks `engine`'s fresh matches for a match; false when the engine has none (a bare scene under

@@ -829,9 +829,19 @@ int runHeadlessMatch(Engine& e, const MatchOptions& given, std::ostream& out, st
     } else {
         recorder.start(*e.store, o.seed, o.mode, cpuBefore);
     }
+    // What reaches the match from outside (the ad layer's answers) goes to its recorder too.
+    struct Live {
+        Engine& e;
+        bool set;
+        ~Live() {
+            if (set) setLiveRecorder(e, nullptr);
+        }
+    } live{e, replay == nullptr};
+    if (live.set) setLiveRecorder(e, &recorder);
     std::unique_ptr<ReplayFeed> feed;
     if (replay) feed = std::make_unique<ReplayFeed>(e, *replay);
     long sceneFrame = 0;
+    MenuLock menuLock;  // the menu the scene opens on takes nothing, as in a window
     // One frame of the match; false when the goal replay had it instead (the match stood still).
     auto frame = [&] {
         const double dt = feed ? (feed->more() ? replay->frameTimes[feed->frame()] : 1.0 / 60.0)
@@ -840,9 +850,11 @@ int runHeadlessMatch(Engine& e, const MatchOptions& given, std::ostream& out, st
         if (o.goalReplay && o.goalReplay->standIn(dt)) return false;
         if (feed) {
             feed->runFrame();
+            menuLock.frameDone(e);
             return true;
         }
         e.runFrame(dt);
+        menuLock.frameDone(e);
         recorder.frameDone(e.clock().unscaledDeltaTime());
         ++sceneFrame;
         return true;
@@ -850,6 +862,7 @@ int runHeadlessMatch(Engine& e, const MatchOptions& given, std::ostream& out, st
 
     registerScenes(e);
     e.loadSceneNow(1);
+    menuLock.close(e);
     Object* mainObj = e.scene().find("MainObj");
     MainScript* m = mainObj ? mainObj->get<MainScript>() : nullptr;
     if (!m) {

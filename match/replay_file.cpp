@@ -100,10 +100,11 @@ struct Reader {
 
 }  // namespace
 
-bool knownReplayInput(uint8_t kind) { return kind >= 1 && kind <= uint8_t(ReplayInput::NetStatus); }
+bool knownReplayInput(uint8_t kind) { return kind >= 1 && kind <= uint8_t(ReplayInput::Ad); }
 
 bool replayInputHasText(ReplayInput kind) {
-    return kind == ReplayInput::TypeText || kind == ReplayInput::TextInput || kind == ReplayInput::NetStatus;
+    return kind == ReplayInput::TypeText || kind == ReplayInput::TextInput || kind == ReplayInput::NetStatus ||
+           kind == ReplayInput::Ad;
 }
 
 namespace {
@@ -139,6 +140,11 @@ std::string badInput(const ReplayEvent& e) {
         case ReplayInput::PadAxis:
             if ((e.a & 0xFF) > 1 || (e.a >> 8) < 0 || (e.a >> 8) > 5) return "a controller axis out of range";
             if (e.b < -32768 || e.b > 32767) return "a controller axis value out of range";
+            break;
+        case ReplayInput::Ad:
+            // Questions as AdQuestion numbers them; a show's end is an AdCompletion, the rest yes or no.
+            if (e.a < 1 || e.a > 5) return "an unknown question to the ad layer";
+            if (e.b < 0 || e.b > (e.a == 5 ? 2 : 1)) return "an answer of the ad layer out of range";
             break;
         default:
             break;

@@ -50,6 +50,7 @@ enum class ReplayInput : uint8_t {
     PadAxis = 16,     // a: side + 256 * axis; b: value
     FocusLost = 17,   // the window lost the keyboard: every held button lets go
     NetStatus = 18,   // text: the game server's reachability as the game now reads it
+    Ad = 19,          // the ad layer's answer: a the question, b the answer, text why not (AdAnswer)
 };
 
 struct ReplayEvent {
@@ -72,7 +73,7 @@ struct ReplaySetting {
 };
 
 struct ReplayFile {
-    static constexpr uint16_t kFormat = 2;
+    static constexpr uint16_t kFormat = 3;  // 3: the ad layer's answers are inputs
     std::string build;  // what --version prints
     uint64_t seed = 0;
     std::string mode;   // cpu, single or two

@@ -130,6 +130,7 @@ void applyReplayInput(Engine& engine, const ReplayEvent& r) {
         case ReplayInput::PadButton: Input::controllerButton(r.a, r.b & 0xFFFF, (r.b & 0x10000) != 0); return;
         case ReplayInput::PadAxis: Input::controllerAxis(r.a & 0xFF, r.a >> 8, r.b); return;
         case ReplayInput::NetStatus: setReplayedNetStatus(engine, &r.text); return;
+        case ReplayInput::Ad: return;  // handed out when the ad layer is asked (replayAdAnswers)
         case ReplayInput::FocusLost:
             ev.type = SDL_WINDOWEVENT;
             ev.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
@@ -141,11 +142,13 @@ void applyReplayInput(Engine& engine, const ReplayEvent& r) {
 ReplayFeed::ReplayFeed(Engine& engine, const ReplayFile& replay) : e_(engine), replay_(replay) {
     Input::reset();
     e_.pollInput = [this] { feed(); };
+    replayAdAnswers(e_, &replay_);
 }
 
 ReplayFeed::~ReplayFeed() {
     e_.pollInput = nullptr;
     setReplayedNetStatus(e_, nullptr);
+    replayAdAnswers(e_, nullptr);
     Input::reset();
 }
 
@@ -159,6 +162,7 @@ void ReplayFeed::runFrame() {
     if (!more()) return;
     e_.runFrame(replay_.frameTimes[frame_]);
     ++frame_;
+    replayAdAnswersFor(e_, frame_);
 }
 
 }  // namespace bp

@@ -1,13 +1,16 @@
 #include "match/replay_recorder.h"
 
+#include "engine/core/engine.h"
 #include "engine/store/settings_store.h"
 #include "extras/cpu_level.h"
 #include "foundation/settings_keys.h"
 #include "match/match_runner.h"
+#include "monetisation/ad_network.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <ctime>
 #include <fstream>
 #include <map>
@@ -32,6 +35,11 @@ struct EngineReplays {
     std::optional<std::string> finished;
     ReplayRecorder* live = nullptr;
     std::optional<std::string> netStatus;
+    // The replay that answers for the ad layer, the first of its inputs not yet reached, and the
+    // answers it kept for the frame running now that nobody has asked for yet.
+    const ReplayFile* adReplay = nullptr;
+    size_t adNext = 0;
+    std::deque<AdAnswer> adNow;
 };
 std::mutex& registryLock() {
     static std::mutex m;
@@ -47,7 +55,7 @@ void update(Engine& engine, Change change) {
     std::lock_guard lock(registryLock());
     EngineReplays& r = registry()[&engine];
     change(r);
-    if (!r.finished && !r.live && !r.netStatus) registry().erase(&engine);
+    if (!r.finished && !r.live && !r.netStatus && !r.adReplay) registry().erase(&engine);
 }
 // Reads `engine`'s entry under the lock (a default one when it has none).
 template <class Read>
@@ -78,6 +86,7 @@ void ReplayRecorder::start(const SettingsStore& store, uint64_t seed, std::strin
     file_.mode = std::move(mode);
     file_.cpu = std::move(cpu);
     file_.settings = replaySettingsOf(store);
+    tapAdAnswers();
     started_ = true;
     finished_ = overflow_ = false;
 }
@@ -178,6 +187,73 @@ void setReplayedNetStatus(Engine& engine, const std::string* status) {
 
 std::optional<std::string> replayedNetStatus(Engine& engine) {
     return read(engine, [](const EngineReplays& r) { return r.netStatus; });
+}
+
+namespace {
+
+// Loads the answers `r`'s replay kept for `frame`; those of earlier frames that nobody asked for
+// are dropped, so an answer is never handed out in a frame it was not given in.
+void loadAdAnswers(EngineReplays& r, uint32_t frame) {
+    r.adNow.clear();
+    if (!r.adReplay) return;
+    const auto& events = r.adReplay->events;
+    for (; r.adNext < events.size() && events[r.adNext].frame <= frame; ++r.adNext) {
+        const ReplayEvent& e = events[r.adNext];
+        if (e.kind == ReplayInput::Ad && e.frame == frame) r.adNow.push_back({AdQuestion(e.a), e.b, e.text});
+    }
+}
+
+class ReplayAdTap : public AdAnswerTap {
+public:
+    void heard(const AdAnswer& a) override {
+        Engine* e = Engine::current();
+        ReplayRecorder* rec = e ? liveRecorder(*e) : nullptr;
+        if (!rec) return;
+        std::string why = a.why.substr(0, kMaxReplayText);
+        for (char& c : why)
+            if ((unsigned char)c < ' ' || c == 127) c = ' ';
+        rec->input({.kind = ReplayInput::Ad, .a = int32_t(a.question), .b = a.value, .text = std::move(why)});
+    }
+    bool replaying() override {
+        Engine* e = Engine::current();
+        return e && read(*e, [](const EngineReplays& r) { return r.adReplay != nullptr; });
+    }
+    bool replayed(AdQuestion q, AdAnswer& out) override {
+        Engine* e = Engine::current();
+        if (!e) return false;
+        bool found = false;
+        update(*e, [&](EngineReplays& r) {
+            for (auto it = r.adNow.begin(); it != r.adNow.end(); ++it)
+                if (it->question == q) {
+                    out = *it;
+                    r.adNow.erase(it);
+                    found = true;
+                    return;
+                }
+        });
+        return found;
+    }
+};
+
+}  // namespace
+
+void tapAdAnswers() {
+    static ReplayAdTap tap;
+    adNetwork().setAnswerTap(&tap);
+}
+
+void replayAdAnswers(Engine& engine, const ReplayFile* replay) {
+    tapAdAnswers();
+    update(engine, [&](EngineReplays& r) {
+        if (replay && r.adReplay == replay) return;
+        r.adReplay = replay;
+        r.adNext = 0;
+        loadAdAnswers(r, 0);
+    });
+}
+
+void replayAdAnswersFor(Engine& engine, uint32_t frame) {
+    update(engine, [&](EngineReplays& r) { loadAdAnswers(r, frame); });
 }
 
 std::vector<ReplaySetting> replaySettingsOf(const SettingsStore& store) {

@@ -68,6 +68,16 @@ ReplayRecorder* liveRecorder(Engine& engine);
 void setReplayedNetStatus(Engine& engine, const std::string* status);
 std::optional<std::string> replayedNetStatus(Engine& engine);
 
+// While a replay plays in `engine`, the ad layer's answers are the ones it kept, each handed out
+// in the frame it was given in; null stops that (the same replay again changes nothing).
+// replayAdAnswersFor moves on to the answers of `frame`, the frame about to run.
+void replayAdAnswers(Engine& engine, const ReplayFile* replay);
+void replayAdAnswersFor(Engine& engine, uint32_t frame);
+// Has the ad layer tell its answers to the recorder of the match the engine running now plays
+// (liveRecorder), and take them from the replay it plays (replayAdAnswers). Done on every start
+// of a recording or a replay; once is enough.
+void tapAdAnswers();
+
 // The stored settings a match depends on (everything but the online identity), and putting them
 // into a store before a replay starts (a key the replay does not name keeps its stored value).
 std::vector<ReplaySetting> replaySettingsOf(const SettingsStore& store);

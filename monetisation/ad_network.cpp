@@ -56,7 +56,30 @@ std::string AdNetwork::metaData(const std::string& section, const std::string& k
     return k == s->second.end() ? std::string() : k->second;
 }
 
-bool AdNetwork::isSupported() const { return installed_ && viewer_ != AdViewer::Unsupported; }
+bool AdNetwork::supportedHere() const { return installed_ && viewer_ != AdViewer::Unsupported; }
+
+bool AdNetwork::isSupported() const {
+    return answer(AdQuestion::Supported, {AdQuestion::Supported, supportedHere() ? 1 : 0}).value == 1;
+}
+
+AdAnswer AdNetwork::answer(AdQuestion question, AdAnswer own) const {
+    if (!tap_) return own;
+    if (tap_->replaying()) {
+        AdAnswer kept;
+        // What the replay did not keep is a no: the ad layer here is never asked in its place.
+        if (!tap_->replayed(question, kept)) return {question, 0, "the replay kept no answer"};
+        return kept;
+    }
+    tap_->heard(own);
+    return own;
+}
+
+bool AdNetwork::replayedShowEnd(AdCompletion& out) {
+    AdAnswer kept;
+    if (!replaying() || !tap_->replayed(AdQuestion::ShowEnd, kept)) return false;
+    out = AdCompletion(std::clamp(kept.value, int(AdCompletion::Completed), int(AdCompletion::Unknown)));
+    return true;
+}
 
 bool AdNetwork::isLoaded(const std::string& placement) const {
     auto it = loaded_.find(placement);
@@ -69,12 +92,12 @@ void AdNetwork::post(Kind kind, AdListener* to, const std::string& placement, co
 }
 
 void AdNetwork::initialize(const std::string& gameId, bool testMode, AdListener* listener) {
-    if (!isSupported()) {
-        post(Kind::InitFailed, listener, {}, "ads are not supported here");
-        return;
-    }
-    if (gameId.empty()) {
-        post(Kind::InitFailed, listener, {}, "no game identifier");
+    std::string why;
+    if (!supportedHere()) why = "ads are not supported here";
+    else if (gameId.empty()) why = "no game identifier";
+    const AdAnswer a = answer(AdQuestion::Initialise, {AdQuestion::Initialise, why.empty() ? 1 : 0, why});
+    if (a.value != 1) {
+        post(Kind::InitFailed, listener, {}, a.why);
         return;
     }
     gameId_ = gameId;
@@ -85,12 +108,13 @@ void AdNetwork::initialize(const std::string& gameId, bool testMode, AdListener*
 
 void AdNetwork::load(const std::string& placement, AdListener* listener) {
     std::string why;
-    if (!isSupported()) why = "ads are not supported here";
+    if (!supportedHere()) why = "ads are not supported here";
     else if (!initialised_) why = "not initialised";
     else if (viewer_ == AdViewer::Fail) why = "no advert to load";
-    if (!why.empty()) {
-        log::line("Ad load failed: " + placement + " (" + why + ")");
-        post(Kind::LoadFailed, listener, placement, why);
+    const AdAnswer a = answer(AdQuestion::Load, {AdQuestion::Load, why.empty() ? 1 : 0, why});
+    if (a.value != 1) {
+        log::line("Ad load failed: " + placement + " (" + a.why + ")");
+        post(Kind::LoadFailed, listener, placement, a.why);
         return;
     }
     // The house advert is drawn by the game: it is ready as soon as the next frame.
@@ -100,15 +124,19 @@ void AdNetwork::load(const std::string& placement, AdListener* listener) {
 
 void AdNetwork::show(const std::string& placement, AdListener* listener) {
     std::string why;
-    if (!isSupported()) why = "ads are not supported here";
+    if (!supportedHere()) why = "ads are not supported here";
     else if (!initialised_) why = "not initialised";
     else if (viewer_ == AdViewer::Fail) why = "the advert would not play";
     else if (showing_) why = "another advert is on the screen";
     else if (!isLoaded(placement)) why = "not loaded";
     else if (!player_) why = "no ad player in this scene";
-    if (!why.empty()) {
-        log::line("Ad show failed: " + placement + " (" + why + ")");
-        post(Kind::ShowFailed, listener, placement, why);
+    AdAnswer a = answer(AdQuestion::Show, {AdQuestion::Show, why.empty() ? 1 : 0, why});
+    // A replay's yes still needs the scene's player, free, to put the advert on.
+    if (a.value == 1 && (showing_ || !player_))
+        a = {AdQuestion::Show, 0, showing_ ? "another advert is on the screen" : "no ad player in this scene"};
+    if (a.value != 1) {
+        log::line("Ad show failed: " + placement + " (" + a.why + ")");
+        post(Kind::ShowFailed, listener, placement, a.why);
         return;
     }
     // One load is good for one show.
@@ -137,6 +165,8 @@ void AdNetwork::showClicked() {
 
 void AdNetwork::showEnded(AdCompletion state) {
     if (!showing_) return;
+    // How a show ends is the viewer's answer (a replay gave it already).
+    if (tap_ && !tap_->replaying()) tap_->heard({AdQuestion::ShowEnd, int(state)});
     showing_ = false;
     post(Kind::ShowComplete, showListener_, showPlacement_, {}, state);
     showListener_ = nullptr;

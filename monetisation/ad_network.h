@@ -12,6 +12,7 @@
 // so the app picks a scripted viewer (`--ads`).
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,6 +35,27 @@ enum class AdViewer {
 
 // Parses "complete", "skip", "abandon", "fail" or "none"; false for anything else.
 bool parseAdViewer(std::string_view text, AdViewer& out);
+
+// What the game asks of the ad layer and what it is told. The answers come from outside the game
+// (a person, a network), yet a video shown in the middle of a match holds the match up, so a
+// replay keeps every answer and hands the same ones back when it plays the match again.
+enum class AdQuestion : uint8_t { Supported = 1, Initialise = 2, Load = 3, Show = 4, ShowEnd = 5 };
+struct AdAnswer {
+    AdQuestion question = AdQuestion::Supported;
+    int value = 0;    // ShowEnd: the AdCompletion; else 1 for yes, 0 for no
+    std::string why;  // why not, for a no to Initialise, Load or Show
+};
+class AdAnswerTap {
+public:
+    virtual ~AdAnswerTap() = default;
+    // Told of each answer the ad layer gives the game while nothing replays it.
+    virtual void heard(const AdAnswer& answer) = 0;
+    // True while a replay answers in the ad layer's place.
+    virtual bool replaying() = 0;
+    // The answer the replay kept for `question` at this moment; false when it kept none (the game
+    // is then told no, and a video on the screen goes on).
+    virtual bool replayed(AdQuestion question, AdAnswer& out) = 0;
+};
 
 class AdListener {
 public:
@@ -92,6 +114,12 @@ public:
 
     void forget(AdListener* listener);  // a listener that goes is never called again
 
+    // ---- A replay's side ------------------------------------------------------------------------
+    void setAnswerTap(AdAnswerTap* tap) { tap_ = tap; }
+    bool replaying() const { return tap_ && tap_->replaying(); }
+    // While replaying: how the video on the screen ends at this moment, if the replay says it does.
+    bool replayedShowEnd(AdCompletion& out);
+
 private:
     enum class Kind { Initialised, InitFailed, Loaded, LoadFailed, ShowFailed, ShowStarted, ShowClicked, ShowComplete };
     struct Event {
@@ -103,6 +131,9 @@ private:
     };
     void post(Kind kind, AdListener* to, const std::string& placement, const std::string& why = {},
               AdCompletion state = AdCompletion::Unknown);
+    // The answer to `question`: the replay's when one is playing, else `own` (which the tap hears).
+    AdAnswer answer(AdQuestion question, AdAnswer own) const;
+    bool supportedHere() const;
 
     bool installed_ = false;
     bool interactive_ = false;
@@ -119,6 +150,7 @@ private:
     InGameAdPlayer* player_ = nullptr;
     std::vector<Event> queue_;
     std::vector<Event>* delivering_ = nullptr;
+    AdAnswerTap* tap_ = nullptr;
 };
 
 inline AdNetwork& adNetwork() { return AdNetwork::instance(); }

@@ -77,6 +77,13 @@ void InGameAdPlayer::play(const std::string& placement) {
 void InGameAdPlayer::advance() {
     AdNetwork& n = adNetwork();
     elapsed_ += engine().clock().unscaledDeltaTime();
+    if (n.replaying()) {
+        // A replayed show ends where the one it keeps ended, however this viewer would end it.
+        AdCompletion kept;
+        if (n.replayedShowEnd(kept)) return finish(int(kept));
+        n.takeWindowLost();
+        return refresh();
+    }
     if (n.takeWindowLost()) return finish(int(AdCompletion::Unknown));
     if (!n.interactive()) {
         if (n.viewer() == AdViewer::Abandon && elapsed_ + 1e-9 >= scriptedAbandonAt)
@@ -124,6 +131,12 @@ void InGameAdPlayer::finish(int state) {
 }
 
 void InGameAdPlayer::skipAdvert() {
+    AdNetwork& n = adNetwork();
+    AdCompletion kept;
+    if (n.replaying()) {
+        if (playing_ && n.replayedShowEnd(kept)) finish(int(kept));
+        return;
+    }
     if (skippable()) finish(int(AdCompletion::Skipped));
 }
 

@@ -62,8 +62,9 @@ bool replayNotTaken(const std::string& code) {
 // ---- The connection watch -----------------------------------------------------------------------
 
 void ApiClass_::startnetworkControl() {
-    // An engine with no network at all (a bare test of the match) has no connection to watch.
-    if (!net::Network::of(engine())) return;
+    // An engine with no network at all (a bare test of the match) has no connection to watch,
+    // unless a replay tells it how the server was heard.
+    if (!net::Network::of(engine()) && !replayedNetStatus(engine())) return;
     stopRoutine("networkControl");
     startRoutine("networkControl", networkControl());
 }

@@ -161,6 +161,8 @@ class SqliteDb final : public Db {
           row.cols.emplace_back(std::string(text, sqlite3_column_bytes(stmt, i)));
         }
       }
+      // A board page's dozen rows then take two allocations of the list rather than five.
+      if (rows.empty()) rows.reserve(8);
       rows.push_back(std::move(row));
     }
     finish(stmt, rc);

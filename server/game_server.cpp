@@ -160,9 +160,9 @@ HttpReply GameServer::serve(const HttpRequest& req) {
       // The match's replay is the one game request with a body.
       const bool replay = rest.substr(0, rest.find('&')) == wire::kReplayOperation;
       if (req.method == "GET")
-        res.body = dump(game_->handle(rest, req.address));
+        res.body = game_->handle(rest, req.address);
       else if (req.method == "POST" && replay)
-        res.body = dump(game_->handle(rest, req.address, &req.body));
+        res.body = game_->handle(rest, req.address, &req.body);
       else
         res = {405, dump(refusal("method_not_allowed"))};
     } else {

@@ -1,8 +1,11 @@
 #include "server/game_service.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <set>
 
 #include <openssl/evp.h>
@@ -70,6 +73,15 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b !
 
 }  // namespace
 
+std::string dumpJson(const Json& j) {
+  // Room for a reply of a few hundred bytes from the start rather than grown through copies.
+  std::string out;
+  out.reserve(512);
+  nlohmann::detail::serializer<Json> s(nlohmann::detail::output_adapter<char>(out), ' ', Json::error_handler_t::replace);
+  s.dump(j, false, false, 0);
+  return out;
+}
+
 Json refusal(std::string_view code) {
   Json j;
   j["status"] = 0;
@@ -118,7 +130,14 @@ std::int64_t GameService::now() const {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-Json GameService::handle(std::string_view text, std::string_view address, const std::string* body) {
+std::string GameService::handle(std::string_view text, std::string_view address, const std::string* body) {
+  std::string out;
+  Json tree = reply(text, address, body, out);
+  if (out.empty()) out = dumpJson(tree);
+  return out;
+}
+
+Json GameService::reply(std::string_view text, std::string_view address, const std::string* body, std::string& out) {
   if (!address.empty() && !addressLimiter_.allow(address)) return refusal("rate_limited");
   auto parsed = parseRequestTarget(text);
   if (!parsed) return refusal("bad_request");
@@ -126,14 +145,14 @@ Json GameService::handle(std::string_view text, std::string_view address, const 
   using Handler = Json (GameService::*)(const RequestTarget&);
   struct Op {
     std::string_view name;
-    Handler handler;
+    Handler handler;  // none: the two that answer otherwise (the board, the replay)
     std::initializer_list<std::string_view> params;
     std::initializer_list<std::string_view> optional = {};
   };
   static const Op ops[] = {
       {"openGame", &GameService::openGame, {"phone_id", "hash"}},
       {"saveName", &GameService::saveName, {"username", "hash"}},
-      {"getBoard", &GameService::getBoard, {"user_id", "page", "hash"}},
+      {"getBoard", nullptr, {"user_id", "page", "hash"}},
       {"getMyInfo", &GameService::getMyInfo, {"user_id", "phone_id", "hash"}},
       {"getSeasonInfo", &GameService::getSeasonInfo, {"user_id", "phone_id", "hash"}},
       {"penalty", &GameService::penalty, {"user_id", "phone_id", "hash"}},
@@ -155,9 +174,17 @@ Json GameService::handle(std::string_view text, std::string_view address, const 
       ++guessRefusedSinceLog_;
       return refusal("rate_limited");
     }
-    Json reply = !isLowerHex32(*r.find("hash")) ? refusal("bad_token")
-                 : op.handler                      ? (this->*op.handler)(r)
-                                                   : gameReplay(r, *body);
+    Json reply;
+    if (!isLowerHex32(*r.find("hash")))
+      reply = refusal("bad_token");
+    else if (op.handler)
+      reply = (this->*op.handler)(r);
+    else if (body)
+      reply = gameReplay(r, *body);
+    else if (auto no = getBoard(r, out))
+      reply = std::move(*no);
+    else
+      return Json();  // the board's text is in `out`
     if (!address.empty() && reply.value("status", 1) == 0 && reply.value("code", "") == "bad_token") noteRefusedToken(address);
     return reply;
   }
@@ -200,12 +227,18 @@ GameService::Checked GameService::checkUser(Db& db, std::string_view userId, std
   if (limited("u:" + std::to_string(*id))) return Refusal{"rate_limited"};
   auto user = loadUser(db, *id);
   if (!user) return Refusal{"unknown_user"};
-  // Demo players have no device, so nobody can act as them.
-  if (!parseDeviceNumber(user->phone)) return Refusal{"bad_token"};
-  if (phone && *phone != user->phone) return Refusal{"bad_token"};
-  if (!tokensEqual(deriveToken(registeredIdentity(user->id, user->phone), config_.tokenOffset), hash))
-    return Refusal{"bad_token"};
+  if (auto no = vouch(*user, hash, phone)) return *no;
   return *user;
+}
+
+std::optional<GameService::Refusal> GameService::vouch(const User& user, std::string_view hash,
+                                                       const std::string* phone) const {
+  // Demo players have no device, so nobody can act as them.
+  if (!parseDeviceNumber(user.phone)) return Refusal{"bad_token"};
+  if (phone && *phone != user.phone) return Refusal{"bad_token"};
+  if (!tokensEqual(deriveToken(registeredIdentity(user.id, user.phone), config_.tokenOffset), hash))
+    return Refusal{"bad_token"};
+  return std::nullopt;
 }
 
 std::string GameService::announcing() const {
@@ -279,46 +312,146 @@ Json GameService::saveName(const RequestTarget& r) {
   return j;
 }
 
-Json GameService::getBoard(const RequestTarget& r) {
-  auto db = pool_.borrow();
-  auto checked = checkUser(*db, *r.find("user_id"), *r.find("hash"), nullptr);
-  if (auto* no = std::get_if<Refusal>(&checked)) return refusal(no->code);
-  const User& me = std::get<User>(checked);
-  auto page = parseDecimal(*r.find("page"), 9);
-  if (!page || *page < 1) return refusal("bad_parameter");
-  std::int64_t total = ranks_.size();
-  auto entries = ranks_.range((*page - 1) * wire::kBoardPageSize, wire::kBoardPageSize);
-  Json users = Json::array();
-  if (!entries.empty()) {
-    std::string sql = "SELECT id, nick, score, win, loss, verified FROM users WHERE id IN (";
-    std::vector<SqlValue> ids;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      sql += i ? ",?" : "?";
-      ids.emplace_back(entries[i].id);
+namespace {
+
+// "... WHERE id IN (?,?,...)" with room for the asking player and a whole page, one text per
+// count, made once: the statement cache finds each by its text. The first value is the asking
+// player's id, the rest the ids wanted.
+const std::string& boardSql(std::size_t ids) {
+  static const auto texts = [] {
+    std::array<std::string, wire::kBoardPageSize + 2> t;
+    for (std::size_t n = 1; n < t.size(); ++n) {
+      // Only the asking player's device number is checked; the page's rows need not carry theirs.
+      t[n] = "SELECT id, nick, CASE WHEN id = ? THEN phone END, score, win, loss, ver, verified FROM users WHERE id IN (?";
+      for (std::size_t i = 1; i < n; ++i) t[n] += ",?";
+      t[n] += ")";
     }
-    sql += ")";
-    auto rows = db->query(sql, ids);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      auto it = std::find_if(rows.begin(), rows.end(), [&](const Row& row) { return row.integer(0) == entries[i].id; });
-      if (it == rows.end()) continue;
-      Json e;
-      e["username"] = it->text(1);
-      e["score"] = it->integer(2);
-      e["win"] = it->integer(3);
-      e["loss"] = it->integer(4);
-      e["is_me"] = entries[i].id == me.id ? 1 : 0;
-      e["position"] = (*page - 1) * wire::kBoardPageSize + static_cast<std::int64_t>(i) + 1;
-      e["user_id"] = entries[i].id;
-      e["verified"] = it->integer(5);  // results of theirs the server re-played before counting
-      users.push_back(std::move(e));
+    return t;
+  }();
+  return texts.at(ids);
+}
+
+void appendNumber(std::string& out, std::int64_t n) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+}
+
+// A JSON string as the tree's own writer gives it. Plain ASCII is copied; anything it would escape
+// or check (quotes, backslashes, control and non-ASCII bytes) goes through that writer itself, so
+// the text never differs from what a tree would have given.
+void appendJsonString(std::string& out, const std::string& s) {
+  const bool plain = std::all_of(s.begin(), s.end(), [](char c) {
+    auto u = static_cast<unsigned char>(c);
+    return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
+  });
+  if (plain) {
+    out += '"';
+    out += s;
+    out += '"';
+  } else {
+    out += Json(s).dump(-1, ' ', false, Json::error_handler_t::replace);
+  }
+}
+
+}  // namespace
+
+// The page and the asking player come from one statement, a single round trip to the store. The
+// reply is written straight into its text: the hottest request need not build a tree of a dozen
+// objects first.
+std::optional<Json> GameService::getBoard(const RequestTarget& r, std::string& text) {
+  auto id = parseId(*r.find("user_id"));
+  if (!id) return refusal("bad_parameter");
+  if (limited("u:" + std::to_string(*id))) return refusal("rate_limited");
+  auto page = parseDecimal(*r.find("page"), 9);
+  const bool pageOk = page && *page >= 1;
+  const std::int64_t first = pageOk ? (*page - 1) * wire::kBoardPageSize : 0;
+  auto entries = pageOk ? ranks_.range(first, wire::kBoardPageSize) : std::vector<RankIndex::Entry>{};
+
+  auto db = pool_.borrow();
+  // Each row's numbers are parsed once, into a flat list searched by id: the page is written
+  // from these rather than from the rows' texts, looked up and parsed again for every member.
+  struct Member {
+    std::int64_t id, score, win, loss, verified;
+    std::string nick;
+  };
+  std::array<Member, wire::kBoardPageSize + 1> members;
+  std::size_t held = 0;
+  std::optional<User> me;
+  std::vector<SqlValue> ids;
+  ids.reserve(wire::kBoardPageSize + 2);
+  auto fetch = [&](const std::vector<RankIndex::Entry>& wanted, bool withMe) {
+    ids.clear();
+    ids.emplace_back(*id);
+    if (withMe) ids.emplace_back(*id);
+    for (const auto& e : wanted) ids.emplace_back(e.id);
+    for (Row& row : db->query(boardSql(ids.size() - 1), ids)) {
+      const std::int64_t who = row.integer(0);
+      if (who == *id && !me)
+        me = User{who, row.text(1), row.text(2), row.integer(3), row.integer(4), row.integer(5), row.integer(6)};
+      if (held < members.size())
+        members[held++] = Member{who, row.integer(3), row.integer(4), row.integer(5), row.integer(7),
+                                   row.isNull(1) ? std::string() : std::move(*row.cols[1])};
+    }
+  };
+  auto memberOf = [&](std::int64_t who) -> const Member* {
+    for (std::size_t i = 0; i < held; ++i)
+      if (members[i].id == who) return &members[i];
+    return nullptr;
+  };
+  fetch(entries, true);
+  if (!me) return refusal("unknown_user");
+  // Every fresh read heals the rank index (a change made by another process, say). When that moved
+  // the player, the page is looked up again, and rows it now holds that were not read are read.
+  if (ranks_.set(me->id, me->score, me->version) && pageOk) {
+    entries = ranks_.range(first, wire::kBoardPageSize);
+    std::vector<RankIndex::Entry> missing;
+    for (const auto& e : entries)
+      if (!memberOf(e.id)) missing.push_back(e);
+    if (!missing.empty()) {
+      // The rows read first that left the page make room for the ones that joined it.
+      std::size_t kept = 0;
+      for (std::size_t i = 0; i < held; ++i) {
+        bool onPage = members[i].id == me->id ||
+                      std::any_of(entries.begin(), entries.end(), [&](const auto& e) { return e.id == members[i].id; });
+        if (onPage) members[kept++] = std::move(members[i]);
+      }
+      held = kept;
+      fetch(missing, false);
     }
   }
-  Json j;
-  j["status"] = 1;
-  j["users"] = std::move(users);
-  j["page"] = *page;
-  j["page_count"] = (total + wire::kBoardPageSize - 1) / wire::kBoardPageSize;
-  return j;
+  if (auto no = vouch(*me, *r.find("hash"), nullptr)) return refusal(no->code);
+  if (!pageOk) return refusal("bad_parameter");
+
+  const std::int64_t total = ranks_.size();
+  text.reserve(160 * wire::kBoardPageSize + 64);
+  text += R"({"status":1,"users":[)";
+  bool any = false;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const Member* m = memberOf(entries[i].id);
+    if (!m) continue;
+    text += any ? R"(,{"username":)" : R"({"username":)";
+    any = true;
+    appendJsonString(text, m->nick);
+    text += R"(,"score":)";
+    appendNumber(text, m->score);
+    text += R"(,"win":)";
+    appendNumber(text, m->win);
+    text += R"(,"loss":)";
+    appendNumber(text, m->loss);
+    text += entries[i].id == me->id ? R"(,"is_me":1,"position":)" : R"(,"is_me":0,"position":)";
+    appendNumber(text, first + static_cast<std::int64_t>(i) + 1);
+    text += R"(,"user_id":)";
+    appendNumber(text, entries[i].id);
+    text += R"(,"verified":)";  // results of theirs the server re-played before counting
+    appendNumber(text, m->verified);
+    text += '}';
+  }
+  text += R"(],"page":)";
+  appendNumber(text, *page);
+  text += R"(,"page_count":)";
+  appendNumber(text, (total + wire::kBoardPageSize - 1) / wire::kBoardPageSize);
+  text += '}';
+  return std::nullopt;
 }
 
 Json GameService::getMyInfo(const RequestTarget& r) {

@@ -31,7 +31,8 @@ class GameService {
   // `operationAndParams` is the raw text after the game path, e.g. "openGame&phone_id=...&hash=...";
   // `address` is the client's address key for the limits per address (none when empty).
   // `body` is a POST's body: only gameReplay takes one (the match's replay), and only by POST.
-  Json handle(std::string_view operationAndParams, std::string_view address = {}, const std::string* body = nullptr);
+  // Returns the reply's text.
+  std::string handle(std::string_view operationAndParams, std::string_view address = {}, const std::string* body = nullptr);
 
   std::int64_t now() const;
 
@@ -46,9 +47,12 @@ class GameService {
   };
   using Checked = std::variant<User, Refusal>;
 
+  // The reply as a tree, or an empty one when its text is already in `out`.
+  Json reply(std::string_view text, std::string_view address, const std::string* body, std::string& out);
   Json openGame(const RequestTarget& r);
   Json saveName(const RequestTarget& r);
-  Json getBoard(const RequestTarget& r);
+  // Writes the page's reply into `text`; a refusal instead comes back.
+  std::optional<Json> getBoard(const RequestTarget& r, std::string& text);
   Json getMyInfo(const RequestTarget& r);
   Json getSeasonInfo(const RequestTarget& r);
   Json penalty(const RequestTarget& r);
@@ -72,6 +76,8 @@ class GameService {
   // number is the user's own.
   Checked checkUser(Db& db, std::string_view userId, std::string_view hash, const std::string* phone);
   std::optional<User> loadUser(Db& db, std::int64_t id);
+  // Whether `hash` may speak for `user` (and, if given, `phone` is the user's device).
+  std::optional<Refusal> vouch(const User& user, std::string_view hash, const std::string* phone) const;
   bool limited(std::string_view identity) { return !limiter_.allow(identity); }
   void noteRefusedToken(std::string_view address);
   // On PostgreSQL, locks the player's row for the rest of the transaction, so that one player's
@@ -95,6 +101,8 @@ class GameService {
 };
 
 Json refusal(std::string_view code);
+// A reply tree's text, as every reply is sent.
+std::string dumpJson(const Json& j);
 
 // SHA-256 of a replay's bytes, in hexadecimal: how the store tells one replay from another.
 std::string replayDigest(std::string_view replay);

@@ -114,18 +114,29 @@ class Session : public std::enable_shared_from_this<Session> {
  private:
   enum class Phase { Idle, Reading, Busy, Writing, Closing };
 
+  // Each request moves the connection's deadline three times (idle, reading, writing) and clears
+  // it twice. Moving it is only a write here: the one timer in flight checks the deadline when it
+  // fires and waits again for what is left, so a request costs no timer cancels, no re-queued
+  // waits and no cancelled handlers run on the strand. Only a nearer deadline (the short drain)
+  // moves the timer itself.
   void arm(std::chrono::milliseconds after, bool counts) {
-    ++generation_;
-    timer_.expires_after(after);
-    timer_.async_wait([self = shared_from_this(), g = generation_, counts](error_code ec) {
-      if (ec || g != self->generation_ || self->closed_) return;
-      if (counts) ++self->srv_->timedOut;
+    deadline_ = Clock::now() + after;
+    counts_ = counts;
+    if (!waiting_ || timer_.expiry() > deadline_) wait();
+  }
+  void disarm() { deadline_ = Clock::time_point::max(); }
+
+  void wait() {
+    timer_.expires_at(deadline_);  // a wait it replaces ends with a generation that is no longer current
+    waiting_ = true;
+    timer_.async_wait([self = shared_from_this(), g = ++generation_](error_code ec) {
+      if (g != self->generation_) return;
+      self->waiting_ = false;
+      if (ec || self->closed_ || self->deadline_ == Clock::time_point::max()) return;
+      if (Clock::now() < self->deadline_) return self->wait();
+      if (self->counts_) ++self->srv_->timedOut;
       self->close();
     });
-  }
-  void disarm() {
-    ++generation_;
-    timer_.cancel();
   }
 
   void waitForRequest() {
@@ -292,6 +303,7 @@ class Session : public std::enable_shared_from_this<Session> {
     closed_ = true;
     phase_ = Phase::Closing;
     disarm();
+    timer_.cancel();  // the wait in flight holds the connection alive
     error_code ignored;
     socket_.shutdown(tcp::socket::shutdown_both, ignored);
     socket_.close(ignored);
@@ -307,6 +319,10 @@ class Session : public std::enable_shared_from_this<Session> {
   Phase phase_ = Phase::Idle;
   unsigned version_ = 11;
   bool keepAlive_ = true, closed_ = false;
+  using Clock = asio::steady_timer::clock_type;
+  Clock::time_point deadline_ = Clock::time_point::max();  // max: nothing is timed
+  bool counts_ = false;   // whether running out counts as a time-out
+  bool waiting_ = false;  // a wait of the timer is in flight
   std::uint64_t generation_ = 0;
   std::size_t drained_ = 0;
 };

@@ -5,24 +5,25 @@
 
 namespace bp::server {
 
-void RankIndex::set(std::int64_t id, std::int64_t score, std::int64_t version) {
-  if (id <= 0) return;
+bool RankIndex::set(std::int64_t id, std::int64_t score, std::int64_t version) {
+  if (id <= 0) return false;
   {
     // Most calls bring the version already held (every read of a player heals the index): those
     // need no exclusive lock, which would queue every board and position look-up behind them.
     std::shared_lock look(mutex_);
-    if (static_cast<std::size_t>(id) < slots_.size() && slots_[id].version >= 0 && version <= slots_[id].version) return;
+    if (static_cast<std::size_t>(id) < slots_.size() && slots_[id].version >= 0 && version <= slots_[id].version) return false;
   }
   std::unique_lock lock(mutex_);
   if (static_cast<std::size_t>(id) >= slots_.size()) slots_.resize(std::max<std::size_t>(id + 1, slots_.size() * 3 / 2));
   Slot& slot = slots_[id];
   if (slot.version >= 0) {
-    if (version <= slot.version) return;
+    if (version <= slot.version) return false;
     tree_.erase(Key{-slot.score, id});
   }
   slot.score = score;
   slot.version = version;
   tree_.insert(Key{-score, id});
+  return true;
 }
 
 void RankIndex::load(std::vector<std::pair<Entry, std::int64_t>> entries) {
@@ -54,6 +55,7 @@ std::vector<RankIndex::Entry> RankIndex::range(std::int64_t first, int count) co
   std::vector<Entry> out;
   std::shared_lock lock(mutex_);
   if (first < 0 || first >= static_cast<std::int64_t>(tree_.size())) return out;
+  out.reserve(static_cast<std::size_t>(std::max(count, 0)));
   for (auto it = tree_.find_by_order(first); it != tree_.end() && static_cast<int>(out.size()) < count; ++it)
     out.push_back(Entry{it->second, -it->first});
   return out;

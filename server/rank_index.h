@@ -20,8 +20,9 @@ class RankIndex {
     std::int64_t score;
   };
 
-  // Sets a player's score when `version` is newer than the one held (a new player is always taken).
-  void set(std::int64_t id, std::int64_t score, std::int64_t version);
+  // Sets a player's score when `version` is newer than the one held (a new player is always taken);
+  // true when it did.
+  bool set(std::int64_t id, std::int64_t score, std::int64_t version);
   // Replaces everything; `entries` may come in any order.
   void load(std::vector<std::pair<Entry, std::int64_t>> entriesWithVersions);
 

@@ -7,8 +7,14 @@
 // a request's latency counts from when it was due, so a stall is not hidden by the requests it held
 // back). The last line is the ratio of the getBoard figures to their aim (above 1 meets it).
 #include <CLI/CLI.hpp>
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sched.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -94,6 +100,140 @@ Counted perfCount(pid_t pid, double seconds) {
   return c;
 }
 
+// The connections of one phase driven by a single thread over non-blocking sockets: each sends its
+// next request once its last reply is whole (or, paced, at its due time). A thread per connection
+// on one core spends the load's time switching between 64 threads, and its own queueing lands in
+// every figure; this one costs a few microseconds a request and queues nowhere but in the server.
+template <class MakeTarget>
+void driveOneThread(int port, int connections, double rate, Clock::time_point t0, Clock::time_point end,
+                    Clock::duration gap, MakeTarget&& makeTarget, std::vector<std::vector<double>>& lat,
+                    std::atomic<long>& failures) {
+  struct Conn {
+    int fd = -1;
+    std::string in;
+    std::mt19937_64 rng;
+    long n = 0;
+    bool waiting = false, done = false;
+    Clock::time_point sent, due;
+  };
+  std::vector<Conn> conns(connections);
+  int ep = epoll_create1(0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<std::uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  for (int c = 0; c < connections; ++c) {
+    Conn& k = conns[c];
+    k.rng.seed(c * 7919 + 1);
+    k.due = t0 + gap * c / connections;
+    k.fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    int one = 1;
+    setsockopt(k.fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    if (::connect(k.fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+      std::perror("connect");
+      k.done = true;
+      continue;
+    }
+    epoll_event ev{};
+    ev.events = EPOLLIN;
+    ev.data.u32 = static_cast<std::uint32_t>(c);
+    epoll_ctl(ep, EPOLL_CTL_ADD, k.fd, &ev);
+  }
+  auto send = [&](int c, Clock::time_point from) {
+    Conn& k = conns[c];
+    std::string req = "GET " + makeTarget(c, connections, k.n++, k.rng) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    k.sent = from;
+    k.waiting = true;
+    for (std::size_t off = 0; off < req.size();) {
+      ssize_t w = ::write(k.fd, req.data() + off, req.size() - off);
+      if (w <= 0) {
+        ++failures;
+        k.done = true;
+        k.waiting = false;
+        return;
+      }
+      off += static_cast<std::size_t>(w);
+    }
+  };
+  // Starts what is due: closed, every idle connection at once; paced, those whose time has come.
+  auto startDue = [&](Clock::time_point now) {
+    for (int c = 0; c < connections; ++c) {
+      Conn& k = conns[c];
+      if (k.done || k.waiting) continue;
+      if (rate > 0) {
+        if (k.due >= end) {
+          k.done = true;
+          continue;
+        }
+        if (k.due > now) continue;
+        send(c, k.due);
+        k.due += gap;
+      } else if (now < end) {
+        send(c, now);
+      } else {
+        k.done = true;
+      }
+    }
+  };
+  std::vector<epoll_event> events(connections);
+  char buf[16384];
+  for (;;) {
+    auto now = Clock::now();
+    startDue(now);
+    bool busy = false;
+    Clock::time_point next = Clock::time_point::max();
+    for (const Conn& k : conns) {
+      if (k.waiting) busy = true;
+      else if (!k.done && rate > 0) next = std::min(next, k.due);
+    }
+    if (!busy && next == Clock::time_point::max()) break;
+    // Replies still out after the end get a few seconds, then count as failed.
+    if (now > end + std::chrono::seconds(5)) {
+      for (const Conn& k : conns) failures += k.waiting ? 1 : 0;
+      break;
+    }
+    int timeoutMs = next == Clock::time_point::max()
+                        ? 100
+                        : static_cast<int>(std::max<long long>(
+                              0, std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count()));
+    int ready = epoll_wait(ep, events.data(), connections, timeoutMs);
+    for (int i = 0; i < ready; ++i) {
+      int c = static_cast<int>(events[i].data.u32);
+      Conn& k = conns[c];
+      ssize_t r = ::read(k.fd, buf, sizeof buf);
+      if (r <= 0) {
+        failures += k.waiting ? 1 : 0;
+        k.waiting = false;
+        k.done = true;
+        epoll_ctl(ep, EPOLL_CTL_DEL, k.fd, nullptr);
+        continue;
+      }
+      k.in.append(buf, static_cast<std::size_t>(r));
+      // A reply is whole once its head and Content-Length bytes of body are in.
+      auto head = k.in.find("\r\n\r\n");
+      if (head == std::string::npos) continue;
+      auto at = k.in.find("Content-Length: ");
+      if (at == std::string::npos || at > head) {
+        ++failures;
+        k.done = true;
+        k.waiting = false;
+        continue;
+      }
+      std::size_t length = std::strtoul(k.in.c_str() + at + 16, nullptr, 10);
+      if (k.in.size() < head + 4 + length) continue;
+      lat[c].push_back(seconds(Clock::now() - k.sent) * 1000.0);
+      if (k.in.compare(0, 12, "HTTP/1.1 200") != 0 ||
+          k.in.find("\"status\":1", head) == std::string::npos)
+        ++failures;
+      k.in.erase(0, head + 4 + length);
+      k.waiting = false;
+    }
+  }
+  for (Conn& k : conns)
+    if (k.fd >= 0) ::close(k.fd);
+  ::close(ep);
+}
+
 struct PhaseResult {
   std::string name;
   int connections = 0;
@@ -107,17 +247,19 @@ int main(int argc, char** argv) {
   std::string db = "/tmp/bp-bench.db", serverBin, cpus = "0,1", connectionList = "16",
               phases = "getBoard,getMyInfo,gameData";
   std::int64_t players = 1000000;
-  int identities = 10000, matchesEach = 20, serverWorkers = 16, serverThreads = 0, rateFrom = 0;
+  int identities = 10000, matchesEach = 20, serverWorkers = 16, serverThreads = 0, serverReaders = 0, rateFrom = 0;
   double duration = 10, offered = 0, aimP99 = 5, aimRate = 10000;
   bool perf = false;
-  std::string loadCpus;
+  std::string loadCpus, client = "threads";
   int runs = 1;
   app.add_option("--db", db, "SQLite file (recreated) or a postgresql:// URL (a database bp_bench is recreated there)");
   app.add_option("--players", players, "demo players to seed");
   app.add_option("--identities", identities, "registered players the load acts as");
   app.add_option("--matches-each", matchesEach, "open matches made ready per identity for gameData");
   app.add_option("--connections", connectionList, "concurrent keep-alive connections; a list (4,16,64) runs each");
-  app.add_option("--phases", phases, "which requests to measure, in order (getBoard,getMyInfo,gameData)");
+  app.add_option("--phases", phases,
+                 "which requests to measure, in order (getBoard,getMyInfo,gameData; health: the floor of a round trip "
+                 "through this load and the server's HTTP layer, touching no store)");
   app.add_option("--rate", offered, "requests per second offered in all, shared by the connections (0: closed loop)");
   app.add_option("--rate-from", rateFrom,
                  "pace only the runs with at least this many connections; fewer cannot offer the rate while each "
@@ -125,6 +267,8 @@ int main(int argc, char** argv) {
   app.add_option("--server-workers", serverWorkers, "the server's workers and store connections (its --threads)");
   app.add_option("--server-threads", serverThreads,
                  "the server's network threads, which answer SQLite's reads too (0: its default, one per core it may use)");
+  app.add_option("--server-readers", serverReaders,
+                 "the server's readers for PostgreSQL (its --read-threads; 0: its default, eight per core)");
   app.add_option("--seconds", duration, "length of each measured phase");
   app.add_option("--server", serverBin, "path of brawlpitch-server")->required();
   app.add_option("--cpus", cpus, "cores the server is pinned to (taskset list; empty: no pinning)");
@@ -132,6 +276,10 @@ int main(int argc, char** argv) {
   app.add_option("--runs", runs, "runs of every phase in turn; the summary takes each one's median")->check(CLI::Range(1, 99));
   app.add_option("--aim-p99", aimP99, "getBoard's aim: p99 under this many ms ...");
   app.add_option("--aim-rate", aimRate, "... at this many requests per second or more");
+  app.add_option("--client", client,
+                 "how the load sends: threads (one per connection, blocking) or one (a single thread over all "
+                 "connections, non-blocking)")
+      ->check(CLI::IsMember({"threads", "one"}));
   app.add_flag("--perf", perf, "count the server's context switches and page faults a request (perf stat)");
   CLI11_PARSE(app, argc, argv);
 
@@ -144,6 +292,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> serverArgs = {"--threads", std::to_string(serverWorkers), "--address-rate-per-second", "0",
                                          "--rate-per-second", "0", "--max-connections-per-address", "100000"};
   if (serverThreads > 0) serverArgs.insert(serverArgs.end(), {"--server-threads", std::to_string(serverThreads)});
+  if (serverReaders > 0) serverArgs.insert(serverArgs.end(), {"--read-threads", std::to_string(serverReaders)});
   ServerProcess server = launchServer(serverBin, options.url, cpus, serverArgs);
   const int port = server.port;
   if (!port) return 1;
@@ -162,6 +311,7 @@ int main(int argc, char** argv) {
 
   // 3. Phases: each connection is a thread that sends one request at a time.
   const std::string game(bp::wire::kGamePath);
+  const std::string health(bp::wire::kHealthPath);
   const std::int64_t pages = (players + identities + 9) / 10;
   std::vector<PhaseResult> results;
   auto phase = [&](const std::string& name, int connections, auto makeTarget) {
@@ -179,7 +329,14 @@ int main(int argc, char** argv) {
                                           counted = perfCount(server.pid, duration * 0.6); });
     auto t0 = Clock::now();
     auto end = t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(duration));
-    for (int c = 0; c < connections; ++c) {
+    if (client == "one") {
+      driveOneThread(port, connections, rate, t0, end, gap,
+                     [&](int c, int n, long k, std::mt19937_64& rng) {
+                       return name == "health" ? health : game + makeTarget(c, n, k, rng);
+                     },
+                     lat, failures);
+    }
+    for (int c = 0; c < connections && client == "threads"; ++c) {
       threads.emplace_back([&, c] {
         httplib::Client http("127.0.0.1", port);
         http.set_keep_alive(true);
@@ -194,7 +351,7 @@ int main(int argc, char** argv) {
           } else if (Clock::now() >= end) {
             break;
           }
-          std::string target = game + makeTarget(c, connections, n, rng);
+          std::string target = name == "health" ? health : game + makeTarget(c, connections, n, rng);
           auto t = rate > 0 ? due : Clock::now();
           auto r = http.Get(target.c_str());
           lat[c].push_back(seconds(Clock::now() - t) * 1000.0);
@@ -211,9 +368,9 @@ int main(int argc, char** argv) {
     std::sort(all.begin(), all.end());
     auto pct = [&](double p) { return all.empty() ? 0.0 : all[std::min(all.size() - 1, static_cast<std::size_t>(p * all.size()))]; };
     double n = std::max<double>(1, static_cast<double>(all.size()));
-    std::printf("%-6s %-10s %3d conn %8zu requests %9.0f req/s  p50 %6.2f ms  p99 %6.2f ms  p99.9 %6.2f ms  max %7.2f ms  "
+    std::printf("%-6s %-7s %-10s %3d conn %8zu requests %9.0f req/s  p50 %6.2f ms  p99 %6.2f ms  p99.9 %6.2f ms  max %7.2f ms  "
                 "failed %ld  server %5.1f us cpu, %4.2f reads, %4.2f writes a request\n",
-                rate > 0 ? "paced" : "flat", name.c_str(), connections, all.size(), all.size() / wall, pct(0.5), pct(0.99), pct(0.999),
+                rate > 0 ? "paced" : "flat", client.c_str(), name.c_str(), connections, all.size(), all.size() / wall, pct(0.5), pct(0.99), pct(0.999),
                 all.empty() ? 0 : all.back(), failures.load(), (after.cpuSeconds - before.cpuSeconds) * 1e6 / n,
                 (after.readCalls - before.readCalls) / n, (after.writeCalls - before.writeCalls) / n);
     if (perf) {
@@ -258,6 +415,8 @@ int main(int argc, char** argv) {
           phase(name, connections, getMyInfo);
         else if (name == "gameData")
           phase(name, connections, gameData);
+        else if (name == "health")
+          phase(name, connections, getBoard);
         else
           std::fprintf(stderr, "no phase %s\n", name.c_str());
       }

@@ -85,9 +85,28 @@ bool takesInput(const Button& b, const UiNode& n) {
     return b.isLive() && b.touchable && n.drawnAlpha(b) >= Input::kMinTouchAlpha;
 }
 
+std::function<bool(const Object&)>& closedParts() {
+    static std::function<bool(const Object&)> f;
+    return f;
+}
+
+bool& backClosed() {
+    static bool b = false;
+    return b;
+}
+
+bool closed(const Object& o) {
+    auto& f = closedParts();
+    if (!f) return false;
+    for (const Object* p = &o; p; p = p->parent())
+        if (f(*p)) return true;
+    return false;
+}
+
 std::vector<Target> targets(Scene& scene) {
     std::vector<Target> out;
     walkUi(scene, st().fit, [&](Object& o, const UiNode& n) {
+        if (closed(o)) return;
         for (auto& comp : o.components()) {
             if (auto* b = dynamic_cast<Button*>(comp.get())) {
                 if (takesInput(*b, n)) out.push_back({b, nullptr, &o, n.matrix, n.sizeOf(*b)});
@@ -367,7 +386,7 @@ void Input::mouseMoved() { st().highlight = false; }
 
 void Input::setScreen(const ScreenFit& fit) { st().fit = fit; }
 const ScreenFit& Input::screen() { return st().fit; }
-bool Input::backPressed() { return st().back; }
+bool Input::backPressed() { return st().back && !backClosed(); }
 bool Input::keyDown(int key) { return st().keysDown.count(key) != 0; }
 bool Input::keyHeld(int key) { return st().keysHeld.count(key) != 0; }
 bool Input::keyUp(int key) { return st().keysUp.count(key) != 0; }
@@ -507,6 +526,11 @@ void Input::releaseAll() {
     s.nextFinger = kFirstFinger;
     s.triggerDown.clear();
     s.stick.clear();
+}
+
+void Input::setClosed(std::function<bool(const Object&)> f, bool back) {
+    closedParts() = std::move(f);
+    backClosed() = back && closedParts();
 }
 
 void Input::reset() {

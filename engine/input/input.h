@@ -22,6 +22,7 @@
 #pragma once
 #include "engine/gfx/screen_fit.h"
 
+#include <functional>
 #include <glm/vec2.hpp>
 #include <string_view>
 
@@ -80,6 +81,11 @@ public:
     // Lets go of every held button (focus lost, scene change) and forgets all state.
     static void releaseAll();
     static void reset();
+    // Parts of the UI that take nothing now, however they look to the game (a menu the picture
+    // leaves out): while set, no button or text field on an object `closed` names, or under one,
+    // takes a pointer, a key, a controller or the focus; with `back`, the back key reaches nothing
+    // either. Kept through reset(); null opens them all.
+    static void setClosed(std::function<bool(const Object&)> closed, bool back = false);
 };
 
 // The alpha a widget is drawn with: its own times every panel and button above it.

@@ -591,17 +591,24 @@ void SceneRenderer::drawWorld(Scene& scene, double scaledDt, int width, int heig
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTex_);
     glActiveTexture(GL_TEXTURE0);
+    // What stands on the ground first (players, boards, stands, nearest first within a batch),
+    // then the ground's strokes: the grass hidden behind them fails the depth test instead of
+    // being shaded and then drawn over (on a software rasteriser every shaded pixel is paid for).
+    drawBatches(programs, faceted, false, stats);
     if (!flat_.items.empty()) {
         glUseProgram(programFor(programs, faceted, kPlain, MeshKind::Plane));
         glEnable(GL_CULL_FACE);
         glBindTexture(GL_TEXTURE_2D, textures_.white());
         const GpuMesh& plane = meshes_.get(MeshKind::Plane);
         GpuMeshes::bindInstances(plane, instanceVbo_, 0);
+        // A tie (a board's foot on the grass) goes to what was drawn first, as when the strokes
+        // went first and what stands on them was drawn over with LEQUAL.
+        glDepthFunc(GL_LESS);
         glDrawElementsInstanced(GL_TRIANGLES, plane.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(flat_.items.size()));
+        glDepthFunc(GL_LEQUAL);
         ++stats.drawCalls;
         stats.meshInstances += int(flat_.items.size());
     }
-    drawBatches(programs, faceted, false, stats);
 
     if (skyInView) {
         glUseProgram(skyProgram_);

@@ -107,7 +107,7 @@ private:
     float worldScale_ = 1.f;
     GLuint targetFbo_ = 0, targetRbo_[2] = {0, 0}, outputFbo_ = 0;
     int targetW_ = 0, targetH_ = 0;
-    Batch flat_;  // flat forms' strokes, drawn before everything they lie on
+    Batch flat_;  // flat forms' strokes, drawn after the opaque meshes that stand on them
     GLuint skyProgram_ = 0, particleProgram_ = 0;
     GLuint instanceVbo_ = 0, particleVao_ = 0, particleQuadVbo_ = 0, particleVbo_ = 0, emptyVao_ = 0;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <thread>
@@ -108,6 +109,33 @@ void rasteriserThreadsToAllowedCores() {
     if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
     const int n = CPU_COUNT(&allowed);
     if (n > 0) setenv("LP_NUM_THREADS", std::to_string(std::min(n, 16)).c_str(), 0);
+}
+
+// Each of Mesa's rasteriser threads ("llvmpipe-N") on a core of its own among those the game may
+// run on. A frame's tiles are shared out between them; when the scheduler wakes both on the one
+// core (next to the thread that woke them) the frame waits for one of them to be moved, and is
+// drawn by one core instead of two: about one frame in twenty on two cores took half as long
+// again. Threads named otherwise are left alone.
+void rasteriserThreadsOnCoresOfTheirOwn() {
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+    std::vector<int> cores;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &allowed)) cores.push_back(c);
+    if (cores.size() < 2) return;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        std::ifstream in(task.path() / "comm");
+        std::string name;
+        std::getline(in, name);
+        if (name.rfind("llvmpipe-", 0) != 0) continue;
+        const int k = std::atoi(name.c_str() + 9);
+        const pid_t tid = pid_t(std::atol(task.path().filename().c_str()));
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cores[size_t(k) % cores.size()], &one);
+        sched_setaffinity(tid, sizeof one, &one);
+    }
 }
 
 // Seconds since this process was started (to the kernel's clock tick): a start-up measured from
@@ -241,6 +269,7 @@ int runWindowed(Engine& engine, const WindowOptions& opts) {
 
     run.renderer = std::make_unique<Renderer>();
     if (!run.renderer->init()) return fail("brawlpitch: the renderer cannot start on this OpenGL driver; see the log.");
+    if (run.renderer->world().softwareRasteriser()) rasteriserThreadsOnCoresOfTheirOwn();
     // A real GPU keeps the full size unless a share is asked for; so do pictures, which must not
     // depend on how fast the machine that takes them is.
     const float scaleAsked = scaleSetting(opts);

@@ -181,7 +181,15 @@ TEST(ReplayFile, DamagedCutShortOrHostileFilesAreRefusedWithTheirReason) {
         const char* says;
     };
     const Hostile hostile[] = {
-        {"unknown kick", [](ReplayFile& r) { r.events[0].a = 999; }, "an unknown kick operation"},
+        {"unknown kick",
+         [](ReplayFile& r) {
+             for (auto& e : r.events)
+                 if (e.kind == ReplayInput::Kick) {
+                     e.a = 999;
+                     break;
+                 }
+         },
+         "an unknown kick operation"},
         {"input after the end", [](ReplayFile& r) { r.events.back().frame = uint32_t(r.frameTimes.size()); },
          "comes after the last frame"},
         {"inputs out of order", [](ReplayFile& r) { r.events[0].frame = r.events.back().frame + 1; },

@@ -1,6 +1,8 @@
 // Leaderboard paging: ten a page in rank order, every player exactly once, and the edges.
 #include "server_fixture.h"
 
+#include "server/db.h"
+
 #include <set>
 
 namespace bp::test {
@@ -49,6 +51,47 @@ TEST_P(Board, PagesCoverEveryoneOnceInRankOrder) {
         EXPECT_EQ(row["position"], position);
       }
     EXPECT_EQ(marked, 1);
+  }
+}
+
+// A score changed in the store behind this server's back (by another process, say) is put right by
+// the player's own next page: the page is the one the stored score puts them on, whichever page
+// the old order had them on.
+TEST_P(Board, TheAskersStoredScoreDecidesTheirPage) {
+  auto config = baseConfig();
+  startServer(config, 35);
+  Player me = registerPlayer("Mover");
+  auto store = server::openDb(config.db);
+  auto setScore = [&](std::int64_t score) {
+    store->exec("UPDATE users SET score = ?, ver = ver + 1 WHERE id = ?", {score, me.id});
+  };
+  auto rowsOf = [](const json& page) {
+    std::vector<std::pair<std::int64_t, std::int64_t>> rows;  // (user id, position)
+    for (const auto& row : page["users"]) rows.push_back({row["user_id"], row["position"]});
+    return rows;
+  };
+  struct Case {
+    std::int64_t score;
+    int page;
+    bool onIt;
+  };
+  // To the top from the middle (the page as the old order had it holds no row of theirs), then to
+  // the bottom from the top (the old page held them and lacks the row that now takes their place).
+  for (const Case& c : {Case{1'000'000, 1, true}, Case{0, 1, false}, Case{0, 4, true}}) {
+    setScore(c.score);
+    auto page = board(me, c.page);
+    ASSERT_EQ(page["status"], 1) << page.dump();
+    ASSERT_EQ(page["users"].size(), c.page < 4 ? 10u : 6u) << page.dump();
+    int marked = 0;
+    for (const auto& row : page["users"])
+      if (row["is_me"] == 1) {
+        ++marked;
+        EXPECT_EQ(row["score"], c.score);
+      }
+    EXPECT_EQ(marked, c.onIt ? 1 : 0) << page.dump();
+    if (c.onIt) EXPECT_EQ(page["users"][c.score > 0 ? 0 : 5]["user_id"], me.id) << page.dump();
+    // Asked again, the same page: nothing was left to put right.
+    EXPECT_EQ(rowsOf(board(me, c.page)), rowsOf(page));
   }
 }
 

@@ -69,6 +69,29 @@ TEST_P(HttpLayer, SlowIdleAndJunkClientsLeaveHealthAnsweringAtOnce) {
   }
 }
 
+// A connection's idle time counts from its last reply, however often it was reset before: kept
+// busy past its idle time it stays open, and once quiet it closes one idle time after that reply.
+TEST_P(HttpLayer, AnIdleConnectionClosesOneIdleTimeAfterItsLastReply) {
+  auto config = baseConfig();
+  config.idleTimeoutSeconds = 1;
+  config.requestTimeoutSeconds = 3;
+  startServer(config, 2);
+  RawConnection c(running_->port());
+  auto last = std::chrono::steady_clock::now();
+  for (int i = 0; i < 8; ++i) {  // busy for about twice the idle time
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    ASSERT_TRUE(c.send(RawConnection::get("/health")));
+    auto reply = c.read();
+    ASSERT_TRUE(reply) << "closed while in use, after request " << i;
+    EXPECT_EQ(reply->status, 200);
+    last = std::chrono::steady_clock::now();
+  }
+  EXPECT_TRUE(c.closedWithin(2500));
+  const double quiet = millisSince(last);
+  EXPECT_GE(quiet, 900);
+  EXPECT_LT(quiet, 2500);
+}
+
 TEST_P(HttpLayer, PipelinedRequestsAreAllServedInOrder) {
   startServer(5);
   Player me = registerPlayer("Piper");
