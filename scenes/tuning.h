@@ -2,9 +2,8 @@
 // balance and boost factors, and the UI rest positions. One place, each with the reason for it.
 //
 // What they give (headless, bench/bodies/play_stats over seeds 1-1000): CPU against CPU every
-// match ends, 111 s on average, blue wins 55.8% (the CPU's own kick-off scripts favour blue, the
-// pitch does not); the same rhythm pressed on both sides of a two-player match and swapped
-// between them, every match ends and blue wins 52.5% (95% interval 49.4-55.6).
+// match ends and blue wins 48.8% (95% interval 45.7-51.9); the same rhythm pressed on both sides
+// of a two-player match and swapped between them, every match ends and blue wins 52.9% (49.8-56.0).
 #pragma once
 #include "engine/physics_scene/components.h"
 
@@ -104,6 +103,15 @@ inline constexpr glm::vec3 kShinSize{0.22f, 0.36f, 0.24f};
 inline constexpr float kBootHeight = 0.18f;
 inline constexpr float kBootWidth = 0.24f;
 inline constexpr float kStandingBootDepth = 0.62f;     // centred under the knee
+// The kicking boot's reach decides the CPU's kick-offs: the ball is dropped one unit in front of
+// the kicking-off striker, and whether it first meets his boot or the grass hands the CPU's
+// kick-off over to one script or the other. The ball falls 0.2 a physics step there, so the
+// boot's edge must stand just inside its path: at 0.6 (and up to 0.635) the blue striker's boot
+// met it first at a third of blue's kick-offs and the red one's at nearly all of red's, and the
+// CPU playing both sides won 56-58% for blue; from 0.64 both met it nearly always and blue won
+// 39-41%. At 0.6375 blue's boot meets it at 86% of blue's kick-offs, red's at 99%, and blue wins
+// 48.8% (1,000 seeds, 95% interval 45.7-51.9). It is a fine edge: a change to the drop, the
+// step or the boot moves it, so play_stats' cpu measure is the check.
 inline constexpr float kKickingBootDepth = 0.6375f;    // from under the knee forwards
 // Masses as the scene gives them; PlayerController2 doubles them every frame (massMultiplier 2),
 // so a player weighs 37 kg in play: the 7600 and 8800 jump forces (acting for one 0.02 s step)
