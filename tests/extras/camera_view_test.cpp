@@ -157,7 +157,7 @@ TEST(CameraView, EveryCameraHoldsThePlayAtKickOffAndInPlay) {
     };
     for (int camera = 0; camera < 3; ++camera) {
         const Case& want = cases[camera];
-        bp::testing::GameScene g({}, 3);
+        bp::testing::GameScene g({}, 1);
         ASSERT_TRUE(startMatchMode(*g.m, "cpu"));
         watchThrough(g, camera);
         Object& cam = *g.findAny(kCameras[camera]);

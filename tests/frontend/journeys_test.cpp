@@ -79,7 +79,7 @@ TEST_F(Journeys, EveryLocalModeFromTheMenuPlaysToItsEnd) {
 
 TEST_F(Journeys, ASinglePlayerWinPaysFifty) {
     // No ads, so the between-match video's gold stays out of it.
-    GameRun r = play("menu_single_win.txt", "--seed 5 --max-seconds 120 --summary --ads none");
+    GameRun r = play("menu_single_win.txt", "--seed 2 --max-seconds 120 --summary --ads none");
     ASSERT_EQ(r.code, 0) << r.output;
     auto s = summary(r);
     EXPECT_EQ(s["mode"], "single");

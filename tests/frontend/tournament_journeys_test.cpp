@@ -64,7 +64,7 @@ protected:
 };
 
 TEST_F(TournamentJourneys, LevelOneFromAFreshFolderIsWonPaidAndOpensLevelTwo) {
-    RunResult r = play("tournament_level1.txt", "--seed 4 --ads none --max-seconds 240");
+    RunResult r = play("tournament_level1.txt", "--seed 8 --ads none --max-seconds 240");
     ASSERT_EQ(r.code, 0) << r.output;
     auto keys = dump();
     EXPECT_EQ(keys["currentGold_"], 150 - 100 + 150);

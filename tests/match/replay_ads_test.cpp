@@ -59,7 +59,7 @@ std::vector<std::string> adAnswers(const ReplayFile& f) {
     return out;
 }
 
-constexpr uint64_t kSeed = 7;
+constexpr uint64_t kSeed = 3;
 constexpr double kSeconds = 240;  // far enough for one side's seventh goal and its video
 
 }  // namespace

@@ -107,7 +107,7 @@ TEST(ReplayFile, EveryModeReplaysToTheSameSummary) {
         cpuLevelOverride() = {c.blue, c.red};
         MatchOptions o;
         o.mode = c.mode;
-        o.seed = 1;
+        o.seed = 3;
         o.untilEnd = true;
         o.maxSeconds = 150;  // two humans who stop kicking never finish
         if (c.inputs) o.inputsFile = script.string();

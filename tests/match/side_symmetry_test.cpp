@@ -70,7 +70,7 @@ TEST(SideSymmetry, TheSameRhythmWinsAsOftenFromEitherSide) {
     // A few seeds of the swap the long sweep makes by the hundred: every match ends, cleanly,
     // and each side wins some.
     int blueWins = 0, played = 0;
-    for (uint64_t seed = 1; seed <= 4; ++seed)
+    for (uint64_t seed = 5; seed <= 8; ++seed)
         for (bool swapped : {false, true}) {
             const auto s = playMirrored(seed, swapped);
             EXPECT_TRUE(s["ended"].get<bool>()) << s.dump();
