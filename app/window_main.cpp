@@ -45,27 +45,11 @@ int runWindow(Engine& engine, const AppOptions& opts, const ReplayFile* replay) 
         // Scenes are built once the sound card is up, so music that starts on awake is heard.
         e.loadSceneNow(mode.empty() ? 0 : 1);
         if (mode.empty()) return;
-        // The game scene opens on the main menu until its match is launched: the window opens on
-        // the match, so that menu is neither drawn (a replay's player draws its own picture the
-        // same way) nor pressed, as in the headless runner.
-        auto lock = std::make_shared<MenuLock>();
-        lock->close(e);
-        auto frames = std::make_shared<int>(0);
-        if (!replay && e.render) {
-            auto curtain = std::make_shared<MenuCurtain>();
-            curtain->raise();
-            e.render = [&e, curtain, frames, draw = e.render] { curtain->draw(e, draw, *frames >= 12); };
-        }
         // The match starts 12 frames into the game scene, once the controller's start-up (0.1 s)
-        // is done, as the headless runner starts it: a seed plays the same match in both.
-        e.endOfFrame.push_back([&e, frames, lock, mode, replay] {
-            if (e.activeSceneIndex() != 1) return;
-            lock->frameDone(e);
-            if (++*frames != 12) return;
-            // A replay's match starts the way the one it kept was started.
-            if (Object* o = e.scene().find("MainObj"))
-                if (auto* m = o->get<MainScript>()) replay ? void(launchRecordedMatch(*m, *replay)) : void(startMatchMode(*m, mode));
-        });
+        // is done, as the headless runner starts it: a seed plays the same match in both. The
+        // window opens on the match: the menu the scene opens on is neither drawn (a replay's
+        // player draws its own picture the same way) nor pressed until then.
+        launchModeInScene(e, mode, replay);
     };
     engine.openUrl = openUrlOnDesktop;
     engine.endOfFrame.push_back(reapDesktopUrlOpeners);

@@ -278,6 +278,24 @@ std::string finishFreshMatchNow(Engine& engine) {
     return f ? f->finishNow() : finishedMatchReplay(engine);
 }
 
+void launchModeInScene(Engine& e, std::string mode, const ReplayFile* replay) {
+    auto lock = std::make_shared<MenuLock>();
+    lock->close(e);
+    auto frames = std::make_shared<int>(0);
+    if (!replay && e.render) {
+        auto curtain = std::make_shared<MenuCurtain>();
+        curtain->raise();
+        e.render = [&e, curtain, frames, draw = e.render] { curtain->draw(e, draw, *frames >= kMatchStartFrames); };
+    }
+    e.endOfFrame.push_back([&e, frames, lock, mode = std::move(mode), replay] {
+        if (e.activeSceneIndex() != 1) return;
+        lock->frameDone(e);
+        if (++*frames != kMatchStartFrames) return;
+        // A replay's match starts the way the one it kept was started.
+        if (MainScript* m = controller(e)) replay ? void(launchRecordedMatch(*m, *replay)) : void(startMatchMode(*m, mode));
+    });
+}
+
 bool launchRecordedMatch(MainScript& m, const ReplayFile& replay) {
     if (replay.launch.empty()) return startMatchMode(m, replay.mode);
     SettingsStore& st = *m.engine().store;

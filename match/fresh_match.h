@@ -117,6 +117,12 @@ bool requestFreshMatch(Engine& engine, std::string mode, std::optional<uint64_t>
 // FreshMatches::finishNow of the engine's, or empty.
 std::string finishFreshMatchNow(Engine& engine);
 
+// `engine` has just loaded its game scene for a match of `mode` (a window started on a mode, or
+// the replay `replay`): launches it 12 frames in, as the headless runner does, with the menu the
+// scene opens on closed to input until then and, unless a replay's player draws the picture,
+// left out of the picture, so the window opens on the match.
+void launchModeInScene(Engine& engine, std::string mode, const ReplayFile* replay);
+
 // Starts the match of a recording 12 frames into its scene: as --mode does for a replay without
 // a launch, else as the menu's launcher does, the match flags put back as they were stored.
 bool launchRecordedMatch(MainScript& m, const ReplayFile& replay);

@@ -400,9 +400,17 @@ struct Watch {
         if (auto* ps = PhysicsScene::of(e)) {
             for (RigidBody* rb : ps->bodies()) {
                 if (!rb->object() || !rb->isLive()) continue;
-                glm::vec3 p = rb->position(), v = rb->velocity();
+                // One look-up for all three: the same figures rb->position() and the velocities give.
+                glm::vec3 p{0.f}, v{0.f}, w{0.f};
+                if (const auto m = rb->body().motion()) {
+                    p = m->position;
+                    v = m->velocity;
+                    w = m->angularVelocity;
+                } else {
+                    p = rb->object()->position();
+                }
                 const char* fault = nullptr;
-                if (!finite(p) || !finite(v) || !finite(rb->angularVelocity())) fault = "not finite";
+                if (!finite(p) || !finite(v) || !finite(w)) fault = "not finite";
                 else if (std::abs(p.x) > kWorldHalfWidth || std::abs(p.z) > kWorldHalfWidth || p.y < kWorldFloor ||
                          p.y > kWorldCeiling)
                     fault = "left the world";

@@ -36,7 +36,7 @@ void PlayerController2::cacheParts() {
     for (Object* p : physicsParts_) partBodies_.push_back(bodyOf(p));
 }
 
-float PlayerController2::angleAboutX() const { return object()->eulerAngles().x; }
+float PlayerController2::angleAboutX() const { return object()->eulerAngleX(); }
 
 bool PlayerController2::ballAhead() const {
     if (!Top_) return false;

@@ -15,14 +15,31 @@ const std::string& Row::text(std::size_t i) const {
   return c ? *c : empty;
 }
 
-std::int64_t Row::integer(std::size_t i) const {
-  const auto& c = cols.at(i);
-  if (!c || c->empty()) return 0;
+std::int64_t storedInteger(std::string_view text) {
+  if (text.empty()) return 0;
   // Stored numbers are plain decimals; the general parse stays for anything else.
   std::int64_t n = 0;
-  auto [end, ec] = std::from_chars(c->data(), c->data() + c->size(), n);
-  if (ec == std::errc() && end == c->data() + c->size()) return n;
-  return std::stoll(*c);
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (ec == std::errc() && end == text.data() + text.size()) return n;
+  return std::stoll(std::string(text));
+}
+
+std::int64_t Row::integer(std::size_t i) const {
+  const auto& c = cols.at(i);
+  return c ? storedInteger(*c) : 0;
+}
+
+void Db::each(std::string_view sql, const std::vector<SqlValue>& params, const std::function<void(const RowView&)>& visit) {
+  struct View final : RowView {
+    const Row* row = nullptr;
+    bool isNull(int i) const override { return row->isNull(static_cast<std::size_t>(i)); }
+    std::int64_t integer(int i) const override { return row->integer(static_cast<std::size_t>(i)); }
+    std::string_view text(int i) const override { return row->text(static_cast<std::size_t>(i)); }
+  } view;
+  for (const Row& row : query(sql, params)) {
+    view.row = &row;
+    visit(view);
+  }
 }
 
 bool isPostgresUrl(std::string_view url) {

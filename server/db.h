@@ -26,6 +26,21 @@ class Row {
   std::int64_t integer(std::size_t i) const;
 };
 
+// A row read where the store holds it, without copying its columns into strings first; valid only
+// while the visit that was handed it runs. Numbers read as Row's do.
+class RowView {
+ public:
+  virtual bool isNull(int i) const = 0;
+  virtual std::int64_t integer(int i) const = 0;
+  virtual std::string_view text(int i) const = 0;
+
+ protected:
+  ~RowView() = default;
+};
+
+// A stored number as text: plain decimals, anything else as std::stoll reads it; empty reads 0.
+std::int64_t storedInteger(std::string_view text);
+
 class DbError : public std::runtime_error {
  public:
   DbError(const std::string& what, bool retryable = false, bool uniqueViolation = false)
@@ -39,6 +54,9 @@ class Db {
   virtual ~Db() = default;
   virtual Dialect dialect() const = 0;
   virtual std::vector<Row> query(std::string_view sql, const std::vector<SqlValue>& params = {}) = 0;
+  // Like query, each row handed to `visit` in turn; a store that can read them in place does.
+  virtual void each(std::string_view sql, const std::vector<SqlValue>& params,
+                    const std::function<void(const RowView&)>& visit);
   // Runs a statement; returns the number of rows it changed.
   virtual std::int64_t exec(std::string_view sql, const std::vector<SqlValue>& params = {}) = 0;
   // Runs several statements without parameters (schema set-up).

@@ -169,6 +169,36 @@ class SqliteDb final : public Db {
     return rows;
   }
 
+  // The columns are read straight from the statement: no strings to make for numbers that would
+  // only be parsed back, nor a list of rows to build and free.
+  void each(std::string_view sql, const std::vector<SqlValue>& params,
+            const std::function<void(const RowView&)>& visit) override {
+    struct View final : RowView {
+      sqlite3_stmt* stmt;
+      explicit View(sqlite3_stmt* s) : stmt(s) {}
+      bool isNull(int i) const override { return sqlite3_column_type(stmt, i) == SQLITE_NULL; }
+      std::int64_t integer(int i) const override {
+        int type = sqlite3_column_type(stmt, i);
+        if (type == SQLITE_INTEGER) return sqlite3_column_int64(stmt, i);
+        return type == SQLITE_NULL ? 0 : storedInteger(text(i));
+      }
+      std::string_view text(int i) const override {
+        auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        return t ? std::string_view(t, static_cast<std::size_t>(sqlite3_column_bytes(stmt, i))) : std::string_view();
+      }
+    };
+    sqlite3_stmt* stmt = prepare(sql, params);
+    View view(stmt);
+    int rc;
+    try {
+      while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) visit(view);
+    } catch (...) {
+      sqlite3_reset(stmt);
+      throw;
+    }
+    finish(stmt, rc);
+  }
+
   std::int64_t exec(std::string_view sql, const std::vector<SqlValue>& params) override {
     sqlite3_stmt* stmt = prepare(sql, params);
     std::unique_lock<std::mutex> lone;

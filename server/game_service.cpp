@@ -384,14 +384,14 @@ std::optional<Json> GameService::getBoard(const RequestTarget& r, std::string& t
     ids.emplace_back(*id);
     if (withMe) ids.emplace_back(*id);
     for (const auto& e : wanted) ids.emplace_back(e.id);
-    for (Row& row : db->query(boardSql(ids.size() - 1), ids)) {
+    db->each(boardSql(ids.size() - 1), ids, [&](const RowView& row) {
       const std::int64_t who = row.integer(0);
       if (who == *id && !me)
-        me = User{who, row.text(1), row.text(2), row.integer(3), row.integer(4), row.integer(5), row.integer(6)};
+        me = User{who, std::string(row.text(1)), std::string(row.text(2)), row.integer(3), row.integer(4), row.integer(5),
+                  row.integer(6)};
       if (held < members.size())
-        members[held++] = Member{who, row.integer(3), row.integer(4), row.integer(5), row.integer(7),
-                                   row.isNull(1) ? std::string() : std::move(*row.cols[1])};
-    }
+        members[held++] = Member{who, row.integer(3), row.integer(4), row.integer(5), row.integer(7), std::string(row.text(1))};
+    });
   };
   auto memberOf = [&](std::int64_t who) -> const Member* {
     for (std::size_t i = 0; i < held; ++i)

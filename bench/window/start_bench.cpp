@@ -21,6 +21,7 @@ namespace {
 struct Start {
     double ms = -1;             // launch to the report, measured here
     double longestFrame = -1;   // the longest frame on the way, as the game saw it
+    double firstGameFrame = -1; // the game scene's first frame with its menus
 };
 
 Start launch(const std::string& game, const std::filesystem::path& dir) {
@@ -34,6 +35,7 @@ Start launch(const std::string& game, const std::filesystem::path& dir) {
         if (!std::strstr(line, "start probe:")) continue;
         s.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         if (const char* p = std::strstr(line, "the longest ")) s.longestFrame = std::atof(p + 12);
+        if (const char* p = std::strstr(line, "this one ")) s.firstGameFrame = std::atof(p + 9);
     }
     pclose(out);
     return s;
@@ -57,7 +59,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<bp::VirtualDisplay> display;
     if (!bp::bench::prepare(display)) return 1;
     namespace fs = std::filesystem;
-    std::vector<double> fresh, second, longest;
+    std::vector<double> fresh, second, longest, firstGame;
     for (int r = 0; r < runs; ++r) {
         const fs::path dir = fs::temp_directory_path() / ("bp_start_bench_" + std::to_string(::getpid()) + "_" + std::to_string(r));
         std::error_code ec;
@@ -71,13 +73,14 @@ int main(int argc, char** argv) {
         fresh.push_back(a.ms);
         second.push_back(b.ms);
         longest.push_back(std::max(a.longestFrame, b.longestFrame));
-        std::printf("  run %d: fresh %.0f ms, second %.0f ms, longest frame on the way %.0f ms\n", r + 1, a.ms, b.ms,
-                    longest.back());
+        firstGame.push_back(std::max(a.firstGameFrame, b.firstGameFrame));
+        std::printf("  run %d: fresh %.0f ms, second %.0f ms, longest frame on the way %.0f ms, the game scene's first %.0f ms\n",
+                    r + 1, a.ms, b.ms, longest.back(), firstGame.back());
     }
     const double f = median(fresh), s = median(second);
     std::printf("start_bench: launch to the menus on the screen, median of %d on 2 cores: fresh data folder %.0f ms, "
-                "second start %.0f ms; longest frame on the way %.0f ms\n",
-                runs, f, s, median(longest));
+                "second start %.0f ms; longest frame on the way %.0f ms, the game scene's first %.0f ms\n",
+                runs, f, s, median(longest), median(firstGame));
     // The aims: a second start under 1 s, a fresh one under 1.2 s (1 or more meets them).
     const double rs = 1000.0 / s, rf = 1200.0 / f;
     std::printf("ratio to aim: %.2f (second start %.0f ms against 1000 ms: %.2f; fresh %.0f ms against 1200 ms: %.2f)\n",

@@ -189,6 +189,12 @@ glm::quat Object::rotation() const {
 
 glm::vec3 Object::eulerAngles() const { return toEuler(rotation()); }
 
+float Object::eulerAngleX() const {
+    // The same steps as toEuler's x, so the same bits.
+    const glm::mat3 m = glm::mat3_cast(glm::normalize(rotation()));
+    return wrapDegrees(glm::degrees(std::asin(std::clamp(-m[2][1], -1.f, 1.f))));
+}
+
 glm::vec3 Object::lossyScale() const {
     if (!parent_) return localScale_;
     if (!parent_->cacheFresh()) parent_->refreshCache();

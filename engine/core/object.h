@@ -93,6 +93,7 @@ public:
     glm::vec3 position() const;
     glm::quat rotation() const;
     glm::vec3 eulerAngles() const;  // degrees, each in [0, 360)
+    float eulerAngleX() const;      // eulerAngles().x, without working out the other two
     glm::vec3 lossyScale() const;
     void setPosition(const glm::vec3& world);
     void setRotation(const glm::quat& world);

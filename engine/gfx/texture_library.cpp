@@ -76,6 +76,7 @@ void TextureLibrary::prepareInBackground() {
         Prepared* raw = p.get();
         jobs.push_back([raw] {
             raw->image = std::make_unique<Image>(raw->make());
+            raw->finished.store(true, std::memory_order_release);
             ++g_texturesMade;
         });
         prepared_.push_back(std::move(p));
@@ -95,6 +96,22 @@ void TextureLibrary::takePrepared() {
     }
     prepared_.clear();
     batch_.reset();
+}
+
+std::vector<std::string> TextureLibrary::takeFinished() {
+    std::vector<std::string> names;
+    if (!batch_) return names;
+    for (auto& p : prepared_) {
+        if (!p->finished.load(std::memory_order_acquire) || !p->image) continue;
+        auto it = entries_.find(p->name);
+        if (it != entries_.end() && it->second.version == p->version && !it->second.image) {
+            it->second.image = std::move(p->image);
+            names.push_back(p->name);
+        }
+        p->image.reset();
+    }
+    if (batch_->done()) takePrepared();
+    return names;
 }
 
 const Image* TextureLibrary::find(std::string_view name) {

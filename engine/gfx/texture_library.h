@@ -9,6 +9,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -55,6 +56,9 @@ public:
     // so the first frames that draw them need not; find() takes a picture over once it is done
     // (waiting for it if it is still being made). Generators must not share state.
     void prepareInBackground();
+    // Takes over the pictures the background has finished so far, without waiting for the rest,
+    // and gives their names (each once), so a renderer can upload them before they are drawn.
+    std::vector<std::string> takeFinished();
     // Goes up every time the picture under this name is replaced (0 for an unknown name).
     uint64_t version(std::string_view name) const;
     std::vector<std::string> names() const;
@@ -76,6 +80,7 @@ private:
         uint64_t version = 0;
         std::function<Image()> make;
         std::unique_ptr<Image> image;
+        std::atomic<bool> finished{false};  // image is set (by the job that made it)
     };
     std::map<std::string, Entry, std::less<>> entries_;
     uint64_t nextVersion_ = 1;

@@ -40,6 +40,13 @@ Pose Body::pose() const {
     return b ? gl(b->pivot()) : Pose{};
 }
 
+std::optional<Body::Motion> Body::motion() const {
+    auto* b = lookupBody(h_);
+    if (!b) return std::nullopt;
+    return Motion{gl(b->rb->getWorldTransform()(b->comFrameInv.getOrigin())), gl(b->rb->getLinearVelocity()),
+                  gl(b->rb->getAngularVelocity())};
+}
+
 std::optional<Pose> Body::dynamicPose() const {
     auto* b = lookupBody(h_);
     if (!b || b->kinematic) return std::nullopt;

@@ -61,6 +61,14 @@ public:
     void setPosition(const glm::vec3& p);
     void setRotation(const glm::quat& q);
     void setPose(const glm::vec3& p, const glm::quat& q);
+    // Where a live body is and how it moves (position() and the two velocities), in one look-up,
+    // for whatever watches every body every frame; nothing for a dead handle.
+    struct Motion {
+        glm::vec3 position{0.f};
+        glm::vec3 velocity{0.f};
+        glm::vec3 angularVelocity{0.f};
+    };
+    std::optional<Motion> motion() const;
     // The pose before the last step; interpolatedPose(0) is that, (1) the current pose.
     Pose previousPose() const;
     Pose interpolatedPose(float alpha) const;

@@ -27,6 +27,7 @@ struct ContactSide {
     std::string_view name;
     bool isTrigger = false;
     glm::vec3 velocity{0.f};  // the body's linear velocity after the step
+    std::uint64_t bodyOwner = 0;  // what `body` is handed out for (0 without a body)
 };
 
 // Side a is the collider with the lower id. A trigger event has `trigger` set. Exit events carry

@@ -118,7 +118,10 @@ void Impl::collectEvents() {
         s.tag = c->desc.tag;
         s.name = c->desc.name;
         s.isTrigger = c->desc.isTrigger;
-        if (c->body) s.velocity = gl(c->body->rb->getLinearVelocity());
+        if (c->body) {
+            s.velocity = gl(c->body->rb->getLinearVelocity());
+            s.bodyOwner = c->body->owner;
+        }
         return s;
     };
     auto emit = [&](const PairState& p, ContactPhase phase) {

@@ -400,7 +400,7 @@ void PhysicsScene::dispatch() {
         auto side = [](const phys::ContactSide& s) {
             Side out;
             out.collider = s.owner;
-            out.body = s.body ? s.body.owner() : 0;
+            out.body = s.bodyOwner;
             out.velocity = s.velocity;
             return out;
         };

@@ -16,7 +16,10 @@ GpuTextures::~GpuTextures() {
 
 namespace {
 bool g_cheapMinification = false;
-}
+size_t g_namedUploads = 0;
+}  // namespace
+
+size_t GpuTextures::namedUploads() { return g_namedUploads; }
 
 void GpuTextures::setCheapMinification(bool on) { g_cheapMinification = on; }
 
@@ -106,6 +109,7 @@ const GpuTextures::Entry& GpuTextures::named(std::string_view name) {
     Entry& e = it->second;
     if (e.id) reupload(e.id, *img, true);
     else e.id = upload(*img, true, true);
+    ++g_namedUploads;
     e.alpha = img->alpha;
     e.version = v;
     e.width = img->width;

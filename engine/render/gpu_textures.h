@@ -31,6 +31,8 @@ public:
     GLuint atlasPage(const Atlas& atlas, int page);
     GLuint white();
 
+    // Named pictures uploaded (or uploaded again) so far, by any of these (tests count them).
+    static size_t namedUploads();
     static GLuint upload(const Image& img, bool mipmaps, bool repeat);
     static void reupload(GLuint id, const Image& img, bool mipmaps);
     // Shrunk pictures read one texel of the nearest mipmap instead of four: on a software

@@ -1,9 +1,11 @@
 #include "engine/render/renderer.h"
 
+#include "engine/gfx/texture_library.h"
 #include "engine/render/gpu_textures.h"
 #include "engine/render/ui_renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -44,8 +46,29 @@ void Renderer::draw(Scene& scene, double scaledDt, double realTime, int width, i
             warmSlice_ = ui_->warmUp(warmSlice_) ? warmSlice_ + 1 : -1;
         }
     }
+    uploadFinishedPictures();
     world_->draw(scene, scaledDt, width, height, stats_);
     ui_->draw(scene, ScreenFit::of(width, height), realTime, stats_);
+}
+
+void Renderer::uploadFinishedPictures() {
+    // Each picture goes up as soon as the background has made it, on the loading scene's frames,
+    // so the first frame of the game does not upload every picture it draws at once (about 15 ms
+    // on a software rasteriser, with their mipmaps).
+    auto& lib = TextureLibrary::instance();
+    for (std::string& name : lib.takeFinished()) toUpload_.push_back(std::move(name));
+    const auto start = std::chrono::steady_clock::now();
+    while (uploadNext_ < toUpload_.size()) {
+        const std::string& name = toUpload_[uploadNext_++];
+        // A picture this renderer draws as its strokes is never sampled.
+        if (world_->flatSurfaces() && lib.flatForm(name)) continue;
+        textures_->named(name);
+        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(6)) break;
+    }
+    if (uploadNext_ == toUpload_.size()) {
+        toUpload_.clear();
+        uploadNext_ = 0;
+    }
 }
 
 }  // namespace bp

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace bp {
 
@@ -31,7 +32,11 @@ private:
     std::unique_ptr<GpuTextures> textures_;
     std::unique_ptr<SceneRenderer> world_;
     std::unique_ptr<UiRenderer> ui_;
+    // Pictures the background has finished, uploaded a few milliseconds' worth a frame.
+    void uploadFinishedPictures();
     RenderStats stats_;
+    std::vector<std::string> toUpload_;
+    size_t uploadNext_ = 0;
     int warmSlice_ = 0;  // the next slice of the programs' first use; -1 when all are done
     bool warmingWorld_ = true;  // the world's slices, then the UI's
 };

@@ -167,10 +167,12 @@ struct StartProbe {
     bool frameShown(const Engine& engine, int spritesDrawn) {
         if (!on) return false;
         const auto now = std::chrono::steady_clock::now();
+        double thisFrame = 0;
         if (firstFrame < 0) {
             firstFrame = secondsSinceLaunch();
         } else {
-            longestLoadingFrame = std::max(longestLoadingFrame, std::chrono::duration<double>(now - lastFrame).count());
+            thisFrame = std::chrono::duration<double>(now - lastFrame).count();
+            longestLoadingFrame = std::max(longestLoadingFrame, thisFrame);
         }
         lastFrame = now;
         if (engine.activeSceneIndex() != 1 || spritesDrawn == 0) {
@@ -178,9 +180,9 @@ struct StartProbe {
             return false;
         }
         std::printf("start probe: the game scene's menus on the screen %.0f ms after launch (window and renderer up at %.0f ms, "
-                    "first frame at %.0f ms; %d frames before, the longest %.0f ms)\n",
+                    "first frame at %.0f ms; %d frames before, the longest %.0f ms; this one %.0f ms)\n",
                     secondsSinceLaunch() * 1000, windowUp * 1000, firstFrame * 1000, loadingFrames,
-                    longestLoadingFrame * 1000);
+                    longestLoadingFrame * 1000, thisFrame * 1000);
         std::fflush(stdout);
         return true;
     }

@@ -6,10 +6,12 @@
 #include "engine/gfx/screen_fit.h"
 #include "engine/input/input.h"
 #include "match/fresh_match.h"
+#include "match/main_script.h"
 #include "match/match_runner.h"
 #include "match/replay_file.h"
 #include "match/replay_input.h"
 #include "match/replay_recorder.h"
+#include "scenes/scenes.h"
 #include "tests/match/played_match.h"
 
 #include <SDL2/SDL_gamecontroller.h>
@@ -18,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,6 +39,26 @@ bool menuButtonAt(Scene& s, std::string_view operation, glm::vec2& at) {
         found = true;
     });
     return found;
+}
+
+// The parts of the UI (children of the UI root) that put a sprite, a text or a button on the screen.
+std::set<std::string> shownParts(Scene& s) {
+    std::set<std::string> parts;
+    walkUi(s, Input::screen(), [&](Object& o, const UiNode& n) {
+        bool draws = false;
+        for (auto& c : o.components()) {
+            auto* w = dynamic_cast<const Widget*>(c.get());
+            if (!w || n.drawnAlpha(*w) <= 0.01f) continue;
+            auto* label = dynamic_cast<const Label*>(w);
+            auto* button = dynamic_cast<const Button*>(w);
+            draws |= dynamic_cast<const Sprite*>(w) || (label && !label->text.empty()) || (button && !button->frame.empty());
+        }
+        if (!draws) return;
+        Object* part = &o;
+        while (part->parent() && part->parent()->name() != "UI Root") part = part->parent();
+        parts.insert(part->name());
+    });
+    return parts;
 }
 
 // What a player does in one frame of the rebuilt scene: the inputs, given and recorded as a
@@ -186,5 +209,50 @@ TEST(MenuLock, TheRebuiltScenesMenuTakesNothingBeforeTheLaunch) {
         const Played unlocked = play(c.act, true);
         EXPECT_TRUE(unlocked.menuTook || outcome(unlocked.summary) != outcome(plain.summary))
             << "this input would not reach the menu anyway; the case shows nothing";
+    }
+}
+
+// A window started on a mode loads the game scene and launches its match 12 frames in, as the
+// headless runner does; from its first picture it shows the match, never the menu the scene opens
+// on, and what it draws changes nothing in the match.
+TEST(MenuLock, AGameSceneStartedOnAModeOpensOnTheMatch) {
+    struct Ran {
+        std::vector<std::set<std::string>> frames;  // what each frame drew
+        std::vector<float> bodies;
+        int steps = 0;
+    };
+    auto run = [](const char* mode, bool draw) {
+        ScratchGame g;
+        EXPECT_TRUE(g.ok()) << g.error();
+        Engine& e = g.engine();
+        Ran r;
+        if (draw) e.render = [&] { r.frames.push_back(shownParts(e.scene())); };
+        registerScenes(e);
+        e.loadSceneNow(1);
+        launchModeInScene(e, mode, nullptr);
+        for (int f = 0; f < 200; ++f) e.runFrame(1.0 / 60.0);
+        r.steps = int(e.clock().fixedStepCount());
+        for (const char* name : {"SoccerBall", "BluePlayer1", "RedPlayer2"})
+            if (Object* o = e.scene().find(name)) r.bodies.insert(r.bodies.end(), {o->position().x, o->position().z});
+        auto* m = e.scene().find("MainObj")->get<MainScript>();
+        EXPECT_TRUE(m->blueAttacking || m->redttacking) << "the match was never launched";
+        return r;
+    };
+    for (const char* mode : {"cpu", "single", "two"}) {
+        SCOPED_TRACE(mode);
+        const Ran drawn = run(mode, true);
+        ASSERT_EQ(drawn.frames.size(), 200u);
+        const std::set<std::string>& match = drawn.frames[kMatchStartFrames + 60];
+        EXPECT_TRUE(match.count("InGameHUD")) << ::testing::PrintToString(match);
+        size_t menuFrames = 0;
+        for (size_t f = 0; f < drawn.frames.size(); ++f) {
+            for (const std::string& part : drawn.frames[f])
+                EXPECT_TRUE(match.count(part)) << "frame " << f << " shows " << part;
+            menuFrames += drawn.frames[f].count("MainMenuButtonsPanel");
+        }
+        EXPECT_EQ(menuFrames, 0u) << "frames that show the main menu";
+        const Ran plain = run(mode, false);
+        EXPECT_EQ(plain.steps, drawn.steps);
+        EXPECT_EQ(plain.bodies, drawn.bodies);
     }
 }
