@@ -49,9 +49,11 @@ MainScript* controller(Engine& e) {
     return o ? o->get<MainScript>() : nullptr;
 }
 
-// The parts of the UI that put something on the screen now: each child of the UI root (or root
-// object) under which a sprite, a label with text or a button with a look is drawn.
-std::set<ObjectId> drawnParts(Scene& s) {
+bool matchRunning(const MainScript& m) { return (m.blueAttacking || m.redttacking) && (m._1player || m._2players || m._cpuvscpumode); }
+
+}  // namespace
+
+std::set<ObjectId> drawnUiParts(Scene& s) {
     std::set<ObjectId> parts;
     walkUi(s, Input::screen(), [&](Object& o, const UiNode& n) {
         bool draws = false;
@@ -69,10 +71,6 @@ std::set<ObjectId> drawnParts(Scene& s) {
     });
     return parts;
 }
-
-bool matchRunning(const MainScript& m) { return (m.blueAttacking || m.redttacking) && (m._1player || m._2players || m._cpuvscpumode); }
-
-}  // namespace
 
 FreshMatches::FreshMatches(Engine& engine, std::filesystem::path dataDir) : e_(engine), dataDir_(std::move(dataDir)) {
     {
@@ -163,7 +161,7 @@ void MenuLock::close(Engine& e) {
     frames_ = 0;
     parts_.clear();
     if (e.activeSceneIndex() != 1) return open();
-    parts_ = drawnParts(e.scene());
+    parts_ = drawnUiParts(e.scene());
     apply(true);
 }
 
@@ -171,7 +169,7 @@ void MenuLock::frameDone(Engine& e) {
     if (!up_) return;
     ++frames_;
     if (e.activeSceneIndex() != 1) return open();
-    const std::set<ObjectId> now = drawnParts(e.scene());
+    const std::set<ObjectId> now = drawnUiParts(e.scene());
     // Every such scene launches its match this many frames in: what it shows before is its menu.
     if (frames_ < uint32_t(kMatchStartFrames)) {
         parts_.insert(now.begin(), now.end());
@@ -214,11 +212,11 @@ void MenuCurtain::draw(Engine& e, const std::function<void()>& draw, bool launch
     Scene& s = e.scene();
     // What the scene opens on is the menu: the match has not been launched yet.
     if (frames_++ == 0)
-        for (ObjectId id : drawnParts(s)) hidden_.push_back(resolveObject(id));
+        for (ObjectId id : drawnUiParts(s)) hidden_.push_back(resolveObject(id));
     if (launched) {
         // Once launched, each part stays out until the launch has put it away; a second on,
         // whatever is left belongs to the match's picture.
-        const std::set<ObjectId> now = drawnParts(s);
+        const std::set<ObjectId> now = drawnUiParts(s);
         std::erase_if(hidden_, [&](const ObjectRef& r) { return !now.count(r.id()); });
         if (hidden_.empty() || frames_ > uint32_t(kMatchStartFrames) + 60) {
             up_ = false;

@@ -42,6 +42,10 @@ private:
 // Whether the match controller of `engine`'s game scene has a match running.
 bool matchLaunched(Engine& engine);
 
+// The parts of the UI that put something on the screen now: each child of the UI root (or root
+// object) under which a sprite, a label with text or a button with a look is drawn.
+std::set<ObjectId> drawnUiParts(Scene& scene);
+
 // What the picture leaves out cannot be pressed either: from the first frame of a game scene that
 // launches its match moments later, the UI it opens on (the menu) takes no pointer, key or
 // controller until the launch has put each part of it away, and the back key reaches nothing

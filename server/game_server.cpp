@@ -21,24 +21,13 @@ namespace bp::server {
 
 namespace {
 
-// As json::dump, into a string with room for a board page from the start rather than grown a
-// character at a time through half a dozen copies.
-template <class J>
-std::string dump(const J& j) {
-  std::string out;
-  out.reserve(2048);
-  nlohmann::detail::serializer<J> s(nlohmann::detail::output_adapter<char>(out), ' ', nlohmann::json::error_handler_t::replace);
-  s.dump(j, false, false, 0);
-  return out;
-}
-
 std::string errorBody(int status) {
   std::string code = status == 413 || status == 414 || status == 431 ? "too_large"
                      : status == 404                                  ? "not_found"
                      : status == 400                                  ? "bad_request"
                      : status == 500                                  ? "internal_error"
                                                                       : "http_" + std::to_string(status);
-  return dump(refusal(code));
+  return dumpJson(refusal(code));
 }
 
 std::chrono::milliseconds secondsSetting(int s) { return std::chrono::milliseconds(std::int64_t{s} * 1000); }
@@ -154,7 +143,7 @@ HttpReply GameServer::serve(const HttpRequest& req) {
   try {
     const std::string& target = req.target;
     if (target.size() > config_.maxTargetLength) {
-      res = {414, dump(refusal("too_large"))};
+      res = {414, dumpJson(refusal("too_large"))};
     } else if (target.starts_with(wire::kGamePath)) {
       std::string_view rest = std::string_view(target).substr(wire::kGamePath.size());
       // The match's replay is the one game request with a body.
@@ -164,7 +153,7 @@ HttpReply GameServer::serve(const HttpRequest& req) {
       else if (req.method == "POST" && replay)
         res.body = game_->handle(rest, req.address, &req.body);
       else
-        res = {405, dump(refusal("method_not_allowed"))};
+        res = {405, dumpJson(refusal("method_not_allowed"))};
     } else {
       auto q = target.find('?');
       std::string_view path = std::string_view(target).substr(0, q);
@@ -174,20 +163,20 @@ HttpReply GameServer::serve(const HttpRequest& req) {
         j["status"] = 1;
         j["players"] = ranks_->size();
         j["store"] = pool_->dialect() == Dialect::Postgres ? "postgresql" : "sqlite";
-        res.body = dump(j);
+        res.body = dumpJson(j);
       } else if (path == wire::kLeagueExportPath && req.method == "GET") {
         auto reply = league_->exportQuery(query, req.address);
-        res = {reply.httpStatus, dump(reply.body)};
+        res = {reply.httpStatus, dumpJson(reply.body)};
       } else if (path == wire::kLeagueImportPath && req.method == "POST") {
         auto reply = league_->importQuery(query, req.body, req.address);
-        res = {reply.httpStatus, dump(reply.body)};
+        res = {reply.httpStatus, dumpJson(reply.body)};
       } else {
-        res = {404, dump(refusal("not_found"))};
+        res = {404, dumpJson(refusal("not_found"))};
       }
     }
   } catch (const std::exception& e) {
     logError(std::string("request failed: ") + maskSecrets(req.target) + ": " + e.what());
-    res = {500, dump(refusal("internal_error"))};
+    res = {500, dumpJson(refusal("internal_error"))};
   }
   if (config_.logRequests) {
     auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - t).count();

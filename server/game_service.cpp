@@ -73,15 +73,6 @@ std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b !
 
 }  // namespace
 
-std::string dumpJson(const Json& j) {
-  // Room for a reply of a few hundred bytes from the start rather than grown through copies.
-  std::string out;
-  out.reserve(512);
-  nlohmann::detail::serializer<Json> s(nlohmann::detail::output_adapter<char>(out), ' ', Json::error_handler_t::replace);
-  s.dump(j, false, false, 0);
-  return out;
-}
-
 Json refusal(std::string_view code) {
   Json j;
   j["status"] = 0;

@@ -101,8 +101,17 @@ class GameService {
 };
 
 Json refusal(std::string_view code);
-// A reply tree's text, as every reply is sent.
-std::string dumpJson(const Json& j);
+// A reply tree's text, as every reply is sent (ordered or not): into a string with room for a
+// reply of a few hundred bytes from the start rather than grown through copies, invalid UTF-8
+// replaced.
+template <class J>
+std::string dumpJson(const J& j) {
+  std::string out;
+  out.reserve(1024);
+  nlohmann::detail::serializer<J> s(nlohmann::detail::output_adapter<char>(out), ' ', J::error_handler_t::replace);
+  s.dump(j, false, false, 0);
+  return out;
+}
 
 // SHA-256 of a replay's bytes, in hexadecimal: how the store tells one replay from another.
 std::string replayDigest(std::string_view replay);

@@ -26,12 +26,13 @@ glm::quat fromEuler(const glm::vec3& deg) {
     return qy * qx * qz;
 }
 
+// The sine of the x angle of m = Ry * Rx * Rz (m[col][row]).
+float sineOfX(const glm::mat3& m) { return std::clamp(-m[2][1], -1.f, 1.f); }
+
 glm::vec3 toEuler(const glm::quat& qIn) {
     glm::quat q = glm::normalize(qIn);
     glm::mat3 m = glm::mat3_cast(q);
-    // m = Ry * Rx * Rz; m[col][row]
-    float sx = -m[2][1];
-    sx = std::clamp(sx, -1.f, 1.f);
+    const float sx = sineOfX(m);
     float x = std::asin(sx);
     float y, z;
     if (std::abs(sx) < 0.9999f) {
@@ -191,8 +192,7 @@ glm::vec3 Object::eulerAngles() const { return toEuler(rotation()); }
 
 float Object::eulerAngleX() const {
     // The same steps as toEuler's x, so the same bits.
-    const glm::mat3 m = glm::mat3_cast(glm::normalize(rotation()));
-    return wrapDegrees(glm::degrees(std::asin(std::clamp(-m[2][1], -1.f, 1.f))));
+    return wrapDegrees(glm::degrees(std::asin(sineOfX(glm::mat3_cast(glm::normalize(rotation()))))));
 }
 
 glm::vec3 Object::lossyScale() const {

@@ -103,12 +103,20 @@ namespace {
 
 // Mesa's software rasteriser starts a thread per core of the machine unless told otherwise; on a
 // process allowed fewer cores those threads only push each other (and the game) off them.
+// The cores this process may run on (none when they cannot be read).
+std::vector<int> allowedCores() {
+    std::vector<int> cores;
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return cores;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &allowed)) cores.push_back(c);
+    return cores;
+}
+
 void rasteriserThreadsToAllowedCores() {
     if (std::getenv("LP_NUM_THREADS")) return;
-    cpu_set_t allowed;
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
-    const int n = CPU_COUNT(&allowed);
-    if (n > 0) setenv("LP_NUM_THREADS", std::to_string(std::min(n, 16)).c_str(), 0);
+    const size_t n = allowedCores().size();
+    if (n > 0) setenv("LP_NUM_THREADS", std::to_string(std::min<size_t>(n, 16)).c_str(), 0);
 }
 
 // Each of Mesa's rasteriser threads ("llvmpipe-N") on a core of its own among those the game may
@@ -117,11 +125,7 @@ void rasteriserThreadsToAllowedCores() {
 // drawn by one core instead of two: about one frame in twenty on two cores took half as long
 // again. Threads named otherwise are left alone.
 void rasteriserThreadsOnCoresOfTheirOwn() {
-    cpu_set_t allowed;
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
-    std::vector<int> cores;
-    for (int c = 0; c < CPU_SETSIZE; ++c)
-        if (CPU_ISSET(c, &allowed)) cores.push_back(c);
+    const std::vector<int> cores = allowedCores();
     if (cores.size() < 2) return;
     std::error_code ec;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {

@@ -41,26 +41,6 @@ bool menuButtonAt(Scene& s, std::string_view operation, glm::vec2& at) {
     return found;
 }
 
-// The parts of the UI (children of the UI root) that put a sprite, a text or a button on the screen.
-std::set<std::string> shownParts(Scene& s) {
-    std::set<std::string> parts;
-    walkUi(s, Input::screen(), [&](Object& o, const UiNode& n) {
-        bool draws = false;
-        for (auto& c : o.components()) {
-            auto* w = dynamic_cast<const Widget*>(c.get());
-            if (!w || n.drawnAlpha(*w) <= 0.01f) continue;
-            auto* label = dynamic_cast<const Label*>(w);
-            auto* button = dynamic_cast<const Button*>(w);
-            draws |= dynamic_cast<const Sprite*>(w) || (label && !label->text.empty()) || (button && !button->frame.empty());
-        }
-        if (!draws) return;
-        Object* part = &o;
-        while (part->parent() && part->parent()->name() != "UI Root") part = part->parent();
-        parts.insert(part->name());
-    });
-    return parts;
-}
-
 // What a player does in one frame of the rebuilt scene: the inputs, given and recorded as a
 // window's events are.
 using Act = std::function<std::vector<ReplayEvent>(Scene&, uint32_t frame)>;
@@ -226,7 +206,7 @@ TEST(MenuLock, AGameSceneStartedOnAModeOpensOnTheMatch) {
         EXPECT_TRUE(g.ok()) << g.error();
         Engine& e = g.engine();
         Ran r;
-        if (draw) e.render = [&] { r.frames.push_back(shownParts(e.scene())); };
+        if (draw) e.render = [&] { r.frames.push_back(bp::testing::shownUiParts(e.scene())); };
         registerScenes(e);
         e.loadSceneNow(1);
         launchModeInScene(e, mode, nullptr);

@@ -2,10 +2,9 @@
 // opening, as every game scene does, on the main menu. Its picture leaves that menu out: from its
 // first frame it shows nothing the match itself does not show, and drawing changes nothing in play.
 #include "engine/core/engine.h"
-#include "engine/gfx/screen_fit.h"
-#include "engine/input/input.h"
 #include "match/fresh_match.h"
 #include "match/match_runner.h"
+#include "tests/match/played_match.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -18,26 +17,6 @@
 using namespace bp;
 
 namespace {
-
-// The parts of the UI (children of the UI root) that put a sprite, a text or a button on the screen.
-std::set<std::string> shownParts(Scene& s) {
-    std::set<std::string> parts;
-    walkUi(s, Input::screen(), [&](Object& o, const UiNode& n) {
-        bool draws = false;
-        for (auto& c : o.components()) {
-            auto* w = dynamic_cast<const Widget*>(c.get());
-            if (!w || n.drawnAlpha(*w) <= 0.01f) continue;
-            auto* label = dynamic_cast<const Label*>(w);
-            auto* button = dynamic_cast<const Button*>(w);
-            draws |= dynamic_cast<const Sprite*>(w) || (label && !label->text.empty()) || (button && !button->frame.empty());
-        }
-        if (!draws) return;
-        Object* part = &o;
-        while (part->parent() && part->parent()->name() != "UI Root") part = part->parent();
-        parts.insert(part->name());
-    });
-    return parts;
-}
 
 struct Journey {
     nlohmann::json summary;
@@ -59,7 +38,7 @@ Journey play(const char* journey, uint64_t seed, bool draw) {
                 builtFor = f->matchSeed();
                 j.rebuiltFrames.clear();
             }
-            j.rebuiltFrames.push_back(shownParts(e.scene()));
+            j.rebuiltFrames.push_back(bp::testing::shownUiParts(e.scene()));
         };
     MatchOptions o;
     o.mode = "";

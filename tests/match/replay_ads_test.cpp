@@ -9,6 +9,7 @@
 #include "match/replay_recorder.h"
 #include "monetisation/ad_network.h"
 #include "server/sanitized_build.h"
+#include "tests/match/played_match.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -16,37 +17,20 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
-#include <sstream>
 
 using namespace bp;
 
 namespace {
 
-struct Played {
-    int code = -1;
-    nlohmann::json summary;
-    std::string replay, err;
-    int gold = 0;
-};
+using Played = bp::testing::PlayedMatch;
 
 // One headless run in a scratch game of its own, with endless matches switched on in its store
 // and the ad layer answering as `viewer` would (none: no ad layer installed at all).
 Played play(MatchOptions o, std::optional<AdViewer> viewer) {
     if (viewer) adNetwork().install(*viewer, false);
     else adNetwork().uninstall();
-    ScratchGame g;
-    EXPECT_TRUE(g.ok()) << g.error();
-    SettingsStore& st = *g.engine().store;
-    st.setInt(keys::endlessToggleStatus, 1);
-    std::ostringstream out, err;
-    o.summary = true;
-    Played r;
-    r.code = runHeadlessMatch(g.engine(), o, out, err);
-    r.err = err.str();
-    r.summary = nlohmann::json::parse(out.str(), nullptr, false);
+    Played r = bp::testing::playHeadless(std::move(o), [](SettingsStore& st) { st.setInt(keys::endlessToggleStatus, 1); });
     if (r.summary.is_object()) r.summary.erase("wallSeconds");
-    r.replay = finishedMatchReplay(g.engine());
-    r.gold = st.getInt(keys::currentGold_);
     adNetwork().uninstall();
     return r;
 }

@@ -14,26 +14,14 @@ namespace {
 // awkward nicknames who play a few results, so scores tie and differ across the pages.
 class BoardStore {
  public:
-  explicit BoardStore(const std::string& store) {
+  explicit BoardStore(const std::string& store) : store_(store) {
     server::setLogQuiet(true);
     server::ServerConfig c;
     c.port = 0;
     c.threads = 4;
     c.shortestMatchSeconds = 0;
-    if (store == "postgresql") {
-      c.db.url = freshPgDatabase(pgName_);
-    } else {
-      dir_ = std::filesystem::temp_directory_path() /
-             ("bp_board_reply_" + std::to_string(std::random_device{}()) + std::to_string(::getpid()));
-      std::filesystem::create_directories(dir_);
-      c.db.url = (dir_ / "game.db").string();
-    }
+    c.db.url = store_.url();
     server_ = std::make_unique<RunningServer>(c, 23);
-  }
-  ~BoardStore() {
-    server_.reset();
-    if (!pgName_.empty()) dropPgDatabase(pgName_);
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
 
   std::string get(const std::string& opAndParams) {
@@ -66,25 +54,9 @@ class BoardStore {
     return get("getBoard&user_id=" + std::to_string(p.id) + "&page=" + page + "&hash=" + p.hash());
   }
 
-  static std::string encode(const std::string& value) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : value) {
-      if (std::isalnum(c)) {
-        out += static_cast<char>(c);
-      } else {
-        out += '%';
-        out += hex[c >> 4];
-        out += hex[c & 15];
-      }
-    }
-    return out;
-  }
-
  private:
+  ScratchStore store_;  // outlives the server that uses it
   std::unique_ptr<RunningServer> server_;
-  std::filesystem::path dir_;
-  std::string pgName_;
 };
 
 // Every page a set of players shows, and the answers around the pages' edges, from one store.

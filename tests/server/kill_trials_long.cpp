@@ -185,15 +185,8 @@ TEST_P(KillTrials, NothingAcknowledgedIsLostOrCountedTwice) {
   int port = 0;
   for (int trial = 0; trial < trials; ++trial) {
     // A fresh store for each trial.
-    std::string db;
-    if (pg) {
-      if (!pgName_.empty()) dropPgDatabase(pgName_);
-      url_.clear();
-      db = baseConfig().db.url;
-    } else {
-      db = baseConfig().db.url;
-      for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(db + suffix);
-    }
+    freshStore();
+    const std::string db = baseConfig().db.url;
     Process server = launch(db, port);
     ASSERT_GT(server.port, 0) << "trial " << trial;
     port = server.port;

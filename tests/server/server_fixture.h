@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -55,6 +56,49 @@ inline void dropPgDatabase(const std::string& name) {
   PQfinish(c);
 }
 
+// A throwaway store of one kind ("sqlite" or "postgresql"): an SQLite file in a temp folder of its
+// own, or a fresh PostgreSQL database; gone with this.
+class ScratchStore {
+ public:
+  explicit ScratchStore(const std::string& kind) {
+    if (kind == "postgresql") {
+      url_ = freshPgDatabase(pgName_);
+    } else {
+      dir_ = std::filesystem::temp_directory_path() /
+             ("bp_server_test_" + std::to_string(std::random_device{}()) + std::to_string(::getpid()));
+      std::filesystem::create_directories(dir_);
+      url_ = (dir_ / "game.db").string();
+    }
+  }
+  ~ScratchStore() {
+    if (!pgName_.empty()) dropPgDatabase(pgName_);
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+  }
+  ScratchStore(const ScratchStore&) = delete;
+  ScratchStore& operator=(const ScratchStore&) = delete;
+  const std::string& url() const { return url_; }
+
+ private:
+  std::filesystem::path dir_;
+  std::string url_, pgName_;
+};
+
+// A request parameter's value, percent-encoded.
+inline std::string encode(const std::string& value) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : value) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
 struct Player {
   std::int64_t id = 0;
   std::string phone, nick;
@@ -94,8 +138,7 @@ class ServerTest : public ::testing::TestWithParam<std::string> {
   }
   void TearDown() override {
     running_.reset();
-    if (!pgName_.empty()) dropPgDatabase(pgName_);
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    store_.reset();
   }
 
   server::ServerConfig baseConfig() {
@@ -105,19 +148,12 @@ class ServerTest : public ::testing::TestWithParam<std::string> {
     // Matches here take no time at all, so the rule that reads a result sent right after a match
     // began as a late resend of the previous one is off unless a test turns it on.
     c.shortestMatchSeconds = 0;
-    if (GetParam() == "postgresql") {
-      if (url_.empty()) url_ = freshPgDatabase(pgName_);
-      c.db.url = url_;
-    } else {
-      if (dir_.empty()) {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("bp_server_test_" + std::to_string(std::random_device{}()) + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_);
-      }
-      c.db.url = (dir_ / "game.db").string();
-    }
+    if (!store_) store_.emplace(GetParam());
+    c.db.url = store_->url();
     return c;
   }
+  // The next baseConfig() names a new, empty store (no server may still be using this one).
+  void freshStore() { store_.reset(); }
 
   void startServer(std::int64_t seed = 0) { startServer(baseConfig(), seed); }
   void startServer(server::ServerConfig c, std::int64_t seed = 0) {
@@ -137,21 +173,6 @@ class ServerTest : public ::testing::TestWithParam<std::string> {
 
   // A game request: operation and the params joined by '&', with the raw (already encoded) values.
   json game(const std::string& opAndParams) { return get(std::string(wire::kGamePath) + opAndParams); }
-
-  static std::string encode(const std::string& value) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : value) {
-      if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-        out += static_cast<char>(c);
-      } else {
-        out += '%';
-        out += hex[c >> 4];
-        out += hex[c & 15];
-      }
-    }
-    return out;
-  }
 
   // Opens the game with a new device, registers `nick` and opens again as the registered player.
   Player registerPlayer(const std::string& nick, std::string phone = "") {
@@ -184,8 +205,7 @@ class ServerTest : public ::testing::TestWithParam<std::string> {
   }
 
   std::unique_ptr<RunningServer> running_;
-  std::filesystem::path dir_;
-  std::string url_, pgName_;
+  std::optional<ScratchStore> store_;
   int nextPhone_ = 123456;
 };
 
